@@ -1,0 +1,18 @@
+// Pictures on the screen and everything about the palette.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+// The palette of the picture on screen: 256 entries of 6-bit red, green, blue.
+extern std::array<uint8_t, 768> PaletteBuffer;
+// Entries nearest to black, grey (25, 25, 25) and white in the kit's palette.
+extern int16_t BlackIndex;
+extern int16_t GreyIndex;
+extern int16_t WhiteIndex;
+
+void Set_Palette_To_Black();
+void Set_Palette_From_Black();
+void Fade_Palette_From_Black(int16_t step);
+void Init_Display();
+void Show_Picture();

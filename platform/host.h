@@ -1,0 +1,111 @@
+// What a front end gives the kit, and what the kit's core gives a front end.
+//
+// A front end (desktop window, headless runner, web page, a test) builds a
+// Host, hands it to kit::core::start with its settings, then calls the game's
+// entry. From then on the game runs in the front end's thread; the core calls
+// back into the Host whenever the clock moves, when a frame is due, when a
+// sound starts or stops, for the printer and the time of day, and once at the
+// end. No SDL or Emscripten type appears here.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "platform/kit.h"
+
+namespace kit::core {
+
+struct Settings {
+    bool mouse_present = true;
+    bool sound_present = true;
+    // Free bytes per memory kind, as the machine would report them; a
+    // negative value means the kind is not there (no EMS manager, no XMS
+    // driver, no disk swap). Conventional memory is plenty by default.
+    int32_t free_conventional = 400 * 1024;
+    int32_t free_ems = -1;
+    int32_t free_xms = -1;
+    int32_t free_disk = 64 * 1024 * 1024;
+    // Divides the cost of the machine's work (pixel traffic, polls); delays,
+    // retraces, timer ticks and sound lengths are not scaled.
+    double speed = 1.0;
+};
+
+class Host {
+public:
+    virtual ~Host() = default;
+
+    // The clock moved. Deliver the input that is due by now (inject_*), and on
+    // a paced front end wait until the wall clock has caught up.
+    virtual void service() = 0;
+    // The game is only polling: nothing it can see changes before
+    // `deadline_ns` unless input arrives. Advance the clock (advance_to) to the
+    // moment input arrives, or to the deadline, whichever is first.
+    virtual void idle(int64_t deadline_ns) = 0;
+    // A vertical retrace has passed since the screen, palette, cursor or text
+    // screen last changed: show the frame (see frame()).
+    virtual void present() {}
+    // A sound started: `samples` 8-bit unsigned mono at `rate` per second.
+    // The pointer stays valid until sound_stopped.
+    virtual void sound_started(const uint8_t* samples, uint32_t count, uint32_t rate, uint32_t image_size) {
+        (void)samples, (void)count, (void)rate, (void)image_size;
+    }
+    // The sound ended on its own (early = false) or was stopped by a close.
+    virtual void sound_stopped(bool early) { (void)early; }
+    virtual bool printer_write(std::string_view bytes) = 0;
+    virtual TimeOfDay time_of_day() = 0;
+    // The program ends with `code`, after its exit procedures have run.
+    [[noreturn]] virtual void end(int code) = 0;
+};
+
+// Resets the whole machine to power-on state and installs the host.
+void start(Host& host, const Settings& settings, int argc, const char* const* argv);
+Host& host();
+const Settings& settings();
+
+// ---- the clock, in nanoseconds since start
+int64_t clock_ns();
+// Moves the clock forward to `ns` (never back), running what falls due on
+// the way: timer ticks (keyboard poller), the end of a sound, frames.
+void advance_to(int64_t ns);
+
+// ---- input, as the devices report it
+// The pointer moved (screen pixels, clamped to the screen).
+void inject_mouse_move(int x, int y);
+// The button state changed to `buttons` (bit 0 left, bit 1 right) in one
+// driver call: both buttons going down at once make one event of kind 0x000A.
+void inject_mouse_buttons(uint8_t buttons);
+// A key was typed: BIOS key word, scan code high byte, character low byte.
+void inject_key(uint16_t key_word);
+
+// ---- what a front end shows
+constexpr int TextColumns = 80;
+constexpr int TextRows = 25;
+constexpr int TextCellWidth = 8;
+constexpr int TextCellHeight = 16;
+
+struct FrameView {
+    bool text_mode = false;
+    const uint8_t* screen = nullptr;   // 320 x 200 palette indices
+    const uint8_t* dac = nullptr;      // hardware palette, 768 bytes of 0..63
+    const char* text = nullptr;        // 80 x 25 characters, row by row
+    int text_cursor_row = 0, text_cursor_column = 0;
+    bool cursor_visible = false;       // the kit-drawn mouse cursor
+    int cursor_x = 0, cursor_y = 0;
+    uint8_t cursor_colour = 255;
+};
+FrameView frame();
+
+// The frame as 8-bit indices with a 256-entry RGB palette (6-bit components
+// widened by 255/63, rounded): 320 x 200 in graphics mode, 640 x 400 (the
+// text screen in the 8 x 16 font) in text mode. The mouse cursor is left out.
+struct IndexedImage {
+    int width = 0, height = 0;
+    const uint8_t* pixels = nullptr;  // width * height indices
+    uint8_t palette[256][3] = {};
+};
+IndexedImage indexed_frame();
+// The frame as 0xAARRGGBB words, width x height as for indexed_frame, with the
+// mouse cursor drawn over it where it is visible.
+void render_rgba(uint32_t* out, int& width, int& height);
+
+}  // namespace kit::core

@@ -1,0 +1,26 @@
+// The board: a GridSize x GridSize square of cells over the picture.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+struct TileCell {
+    uint16_t Number;  // the tile shown here, 1 .. GridSize^2 - 1, or 0 for the gap
+    uint16_t X;       // top-left corner of the cell on the screen
+    uint16_t Y;
+};
+
+// Indexed [column][row], each 1 to 5 (index 0 unused), stored column by
+// column: the order of the cells in the session file.
+using BoardCells = std::array<std::array<TileCell, 6>, 6>;
+extern BoardCells Board;
+
+extern uint8_t GridSize;     // tiles per side: 3, 4, 5
+extern uint8_t Difficulty;   // 1 Easy, 2 Hard, 3 Mind Boggling
+extern uint16_t TileWidth;
+extern uint16_t TileHeight;
+
+// Where a move goes.
+enum Direction : uint8_t { DirUp = 1, DirDown = 2, DirRight = 3, DirLeft = 4 };
+
+void New_Board();
