@@ -1,0 +1,8 @@
+// The game between start-up and shutdown: polls the input queue, follows the
+// pointer over an open menu, and dispatches menu commands and board clicks.
+#pragma once
+
+// The events the loop asks the kit to queue: left press, right press, keys.
+constexpr uint16_t EventMask = 0x800A;
+
+void Event_Loop();
