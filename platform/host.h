@@ -95,6 +95,11 @@ struct FrameView {
 };
 FrameView frame();
 
+// Looks at the input side without touching it (no clock cost, the lost
+// counter is not reset): for dumps and recordings.
+int event_queue_count();
+int cursor_hide_counter();
+
 // The frame as 8-bit indices with a 256-entry RGB palette (6-bit components
 // widened by 255/63, rounded): 320 x 200 in graphics mode, 640 x 400 (the
 // text screen in the 8 x 16 font) in text mode. The mouse cursor is left out.
