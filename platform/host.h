@@ -51,6 +51,11 @@ public:
     }
     // The sound ended on its own (early = false) or was stopped by a close.
     virtual void sound_stopped(bool early) { (void)early; }
+    // A block move was made (after clipping is decided, with the arguments as
+    // given): lets tests and recordings observe the animation step by step.
+    virtual void block_moved(int x1, int y1, int x2, int y2, int dx, int dy) {
+        (void)x1, (void)y1, (void)x2, (void)y2, (void)dx, (void)dy;
+    }
     virtual bool printer_write(std::string_view bytes) = 0;
     virtual TimeOfDay time_of_day() = 0;
     // The program ends with `code`, after its exit procedures have run.

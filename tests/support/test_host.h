@@ -36,6 +36,10 @@ public:
         bool early;
     };
     std::vector<SoundPlayed> sounds;
+    struct BlockMove {
+        int x1, y1, x2, y2, dx, dy;
+    };
+    std::vector<BlockMove> block_moves;
     // A waiting game with no input left ends the test after this much clock time.
     int64_t stall_after_ns = 60'000'000'000;
 
@@ -59,6 +63,9 @@ public:
             sounds.back().end_ns = kit::core::clock_ns();
             sounds.back().early = early;
         }
+    }
+    void block_moved(int x1, int y1, int x2, int y2, int dx, int dy) override {
+        block_moves.push_back({x1, y1, x2, y2, dx, dy});
     }
     bool printer_write(std::string_view bytes) override {
         if (!printer_works) return false;
