@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Installs, from Debian's packages, whatever the build, the game and the tests
+# need and this machine lacks. Safe to run again: it asks apt only when
+# something is missing. Needs root (or sudo) on Debian 12.
+set -euo pipefail
+
+packages=(
+  # build
+  g++ cmake ninja-build pkg-config
+  # the desktop window and the headless runner's shots
+  libsdl2-dev libpng-dev
+  # tests and benchmarks
+  googletest libgtest-dev libbenchmark-dev
+  python3 python3-pil python3-numpy
+  xvfb xauth xdotool
+  # what the asset generator reads, so its reproducibility can be checked
+  xplanet xplanet-images lomiri-wallpapers-16.04 fonts-dejavu-core console-setup-linux
+)
+if [ "${1:-}" = "--play" ]; then
+  packages=(g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev)
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+  status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
+  [ "$status" = "install ok installed" ] || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing: ${missing[*]}"
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -qq
+$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" </dev/null
