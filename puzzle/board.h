@@ -19,6 +19,11 @@ extern uint8_t GridSize;     // tiles per side: 3, 4, 5
 extern uint8_t Difficulty;   // 1 Easy, 2 Hard, 3 Mind Boggling
 extern uint16_t TileWidth;
 extern uint16_t TileHeight;
+// Tiles per side of the board on the screen, as New_Board last laid it out
+// (0 before any layout). GridSize follows the DIFFICULTY menu at once, but the
+// board keeps its layout until the next New_Board: clicks and the win test go
+// by this size.
+extern uint8_t LaidOutGridSize;
 
 // Where a move goes.
 enum Direction : uint8_t { DirUp = 1, DirDown = 2, DirRight = 3, DirLeft = 4 };

@@ -1,0 +1,191 @@
+// Pacing: the kit's clock runs as fast as the machine can until it is ahead
+// of the wall, then the host sleeps; SDL's queue is looked at every few
+// milliseconds of wall time. When the game only polls, the host blocks in SDL
+// until input arrives or the next deadline, so a waiting game costs no CPU.
+#include "platform/desktop/desktop_host.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/desktop/wall_clock.h"
+
+namespace kit::desktop {
+namespace {
+
+uint32_t widened(const uint8_t* dac_entry) {
+    auto widen = [](uint8_t component) { return static_cast<uint32_t>(((component & 63) * 255 + 31) / 63); };
+    return widen(dac_entry[0]) << 16 | widen(dac_entry[1]) << 8 | widen(dac_entry[2]);
+}
+
+// The letterbox shows palette colour 0 as the monitor would around the
+// picture; text mode's background is black.
+uint32_t border_colour() {
+    kit::core::FrameView view = kit::core::frame();
+    if (view.text_mode || !view.dac) return 0;
+    return widened(view.dac);
+}
+
+int timeout_ms(int64_t ns) {
+    int64_t ms = (ns + 999'999) / 1'000'000;
+    return static_cast<int>(std::clamp<int64_t>(ms, 0, INT_MAX));
+}
+
+}  // namespace
+
+DesktopHost::DesktopHost(Window& window, kit::core::PrinterDevice printer, std::unique_ptr<std::ofstream> recording)
+    : window_(window),
+      printer_(std::move(printer)),
+      recording_file_(std::move(recording)),
+      router_(*this, [this](int x, int y) { return window_.to_screen(x, y); }) {
+    if (recording_file_) recorder_ = std::make_unique<InputRecorder>(*recording_file_);
+    if (window_.synced_to_retrace()) show_interval_ns_ = 1'000'000'000 / std::max(window_.refresh_hz(), 1);
+    frame_pixels_.resize(640 * 400);
+}
+
+void DesktopHost::begin(const std::vector<std::string>& game_arguments, bool sound_present, double speed) {
+    int64_t now = steady_now_ns();
+    pacer_ = Pacer(now - kit::core::clock_ns());
+    last_poll_wall_ns_ = now;
+    if (recorder_) recorder_->header(game_arguments, sound_present, speed, format_time_of_day(local_time_of_day()));
+}
+
+// ---------------------------------------------------------------- the clock
+
+void DesktopHost::service() {
+    int64_t now = steady_now_ns();
+    if (frame_pending_) show_frame_when_due(now);
+    // Ahead of the wall: wait, still answering the window meanwhile.
+    for (int64_t ahead; (ahead = pacer_.sleep_before(kit::core::clock_ns(), now)) > 0; now = steady_now_ns())
+        wait_for_event(ahead - ahead % 1'000'000);
+    if (now - last_poll_wall_ns_ >= PollIntervalNs) {
+        last_poll_wall_ns_ = now;
+        handle_events(nullptr);
+    }
+}
+
+void DesktopHost::idle(int64_t deadline_ns) {
+    if (frame_pending_) show_frame();
+    int64_t clock = kit::core::clock_ns();
+    if (deadline_ns <= clock) return;
+    int64_t now = steady_now_ns();
+    // The wall time to wake at, kept clear of overflow for "no deadline".
+    int64_t until_deadline = deadline_ns == INT64_MAX ? LongestIdleNs : pacer_.wall_at(deadline_ns) - now;
+    int64_t wake = now + std::clamp<int64_t>(until_deadline, 0, LongestIdleNs);
+
+    SDL_Event event;
+    bool got_event = false;
+    while (!got_event && (now = steady_now_ns()) < wake)
+        got_event = SDL_WaitEventTimeout(&event, timeout_ms(wake - now)) == 1;
+
+    // The clock follows the wall to the moment the wait ended, never past
+    // the deadline (input came before it) and never back.
+    int64_t reached = std::clamp(pacer_.clock_at(steady_now_ns()), kit::core::clock_ns(), deadline_ns);
+    kit::core::advance_to(reached);
+    last_poll_wall_ns_ = steady_now_ns();
+    handle_events(got_event ? &event : nullptr);
+}
+
+// ---------------------------------------------------------------- input
+
+bool DesktopHost::wait_for_event(int64_t timeout_ns) {
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, timeout_ms(timeout_ns)) != 1) return false;
+    handle_events(&event);
+    return true;
+}
+
+void DesktopHost::handle_events(const SDL_Event* first) {
+    FrontEndRequests requests;
+    if (first) router_.handle(*first, requests);
+    SDL_Event event;
+    while (SDL_PollEvent(&event) == 1) router_.handle(event, requests);
+    router_.end_batch();
+    carry_out(requests);
+}
+
+void DesktopHost::carry_out(const FrontEndRequests& requests) {
+    if (requests.close && !ending_) {
+        // Closing the window ends the program as a normal end does; the
+        // kit writes files whole within one call, so none is left half-written.
+        ending_ = true;
+        kit::halt(0);
+    }
+    if (requests.toggle_fullscreen) window_.toggle_fullscreen();
+    if (requests.textures_lost) window_.drop_textures();
+    if (requests.textures_lost || (frame_pending_ && requests.redraw)) {
+        show_frame();
+    } else if (requests.redraw || requests.toggle_fullscreen) {
+        window_.show_again();
+    }
+}
+
+void DesktopHost::pointer_moved(int x, int y) {
+    pointer_x_ = x;
+    pointer_y_ = y;
+    kit::core::inject_mouse_move(x, y);
+    if (recorder_) recorder_->pointer_moved(kit::core::clock_ns(), x, y);
+}
+
+void DesktopHost::buttons_changed(uint8_t state) {
+    uint8_t before = buttons_;
+    buttons_ = state;
+    kit::core::inject_mouse_buttons(state);
+    if (recorder_) recorder_->buttons_changed(kit::core::clock_ns(), before, state, pointer_x_, pointer_y_);
+}
+
+void DesktopHost::key_typed(uint16_t key_word) {
+    kit::core::inject_key(key_word);
+    if (recorder_) recorder_->key_typed(kit::core::clock_ns(), key_word);
+}
+
+// ---------------------------------------------------------------- frames
+
+void DesktopHost::present() {
+    frame_pending_ = true;
+    show_frame_when_due(steady_now_ns());
+}
+
+// A renderer that waits for the display's retrace gets at most one frame a
+// retrace, so presenting never holds the game back; the newest frame waits
+// for its turn.
+void DesktopHost::show_frame_when_due(int64_t wall_ns) {
+    if (wall_ns - last_show_wall_ns_ >= show_interval_ns_) show_frame();
+}
+
+void DesktopHost::show_frame() {
+    frame_pending_ = false;
+    int width = 0, height = 0;
+    kit::core::render_rgba(frame_pixels_.data(), width, height);
+    window_.show(frame_pixels_.data(), width, height, border_colour());
+    last_show_wall_ns_ = steady_now_ns();
+}
+
+// ---------------------------------------------------------------- devices
+
+void DesktopHost::sound_started(const uint8_t* samples, uint32_t count, uint32_t rate, uint32_t) {
+    audio_.play(samples, count, rate);
+}
+
+void DesktopHost::sound_stopped(bool early) {
+    if (early) audio_.stop();
+}
+
+bool DesktopHost::printer_write(std::string_view bytes) { return printer_.write(bytes); }
+
+kit::TimeOfDay DesktopHost::time_of_day() { return local_time_of_day(); }
+
+void DesktopHost::end(int code) {
+    if (recorder_) recorder_->finish(kit::core::clock_ns(), code);
+    if (recording_file_) recording_file_->close();
+    printer_.finish();
+    audio_.close();
+    window_.close();
+    SDL_Quit();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::exit(code);
+}
+
+}  // namespace kit::desktop

@@ -1,0 +1,75 @@
+// The kit's host in a desktop window: paces the clock against the wall,
+// feeds the window's input to the machine, shows its frames, plays its sounds
+// and reaches the printer.
+#pragma once
+
+#include <cstdint>
+#include <fstream>
+#include <memory>
+#include <string_view>
+
+#include "platform/core/printer_device.h"
+#include "platform/desktop/audio.h"
+#include "platform/desktop/event_router.h"
+#include "platform/desktop/pacer.h"
+#include "platform/desktop/recorder.h"
+#include "platform/desktop/window.h"
+#include "platform/host.h"
+
+namespace kit::desktop {
+
+class DesktopHost final : public kit::core::Host, private InputSink {
+public:
+    // Looks at SDL's queue at most this often while the game is busy.
+    static constexpr int64_t PollIntervalNs = 4'000'000;
+    // A game waiting with no deadline still wakes this often, so the clock
+    // keeps up with the wall.
+    static constexpr int64_t LongestIdleNs = 1'000'000'000;
+
+    // `recording` may be null (no TESSERA_RECORD).
+    DesktopHost(Window& window, kit::core::PrinterDevice printer, std::unique_ptr<std::ofstream> recording);
+
+    // The clock starts now: call right after kit::core::start.
+    void begin(const std::vector<std::string>& game_arguments, bool sound_present, double speed);
+
+    void service() override;
+    void idle(int64_t deadline_ns) override;
+    void present() override;
+    void sound_started(const uint8_t* samples, uint32_t count, uint32_t rate, uint32_t image_size) override;
+    void sound_stopped(bool early) override;
+    bool printer_write(std::string_view bytes) override;
+    kit::TimeOfDay time_of_day() override;
+    [[noreturn]] void end(int code) override;
+
+private:
+    // InputSink: the mouse driver and the BIOS keyboard of the machine.
+    void pointer_moved(int x, int y) override;
+    void buttons_changed(uint8_t state) override;
+    void key_typed(uint16_t key_word) override;
+
+    // Handles `first` (when given) and everything else waiting in SDL's queue.
+    void handle_events(const SDL_Event* first);
+    void carry_out(const FrontEndRequests& requests);
+    // Waits up to `timeout_ns` for an event; true when one came (and was handled).
+    bool wait_for_event(int64_t timeout_ns);
+    void show_frame();
+    void show_frame_when_due(int64_t wall_ns);
+
+    Window& window_;
+    AudioOutput audio_;
+    kit::core::PrinterDevice printer_;
+    std::unique_ptr<std::ofstream> recording_file_;
+    std::unique_ptr<InputRecorder> recorder_;
+    EventRouter router_;
+    Pacer pacer_;
+    int64_t last_poll_wall_ns_ = 0;
+    int64_t last_show_wall_ns_ = 0;
+    int64_t show_interval_ns_ = 0;   // the display's retrace period when presents wait for it
+    bool frame_pending_ = false;
+    bool ending_ = false;
+    int pointer_x_ = kit::ScreenWidth / 2, pointer_y_ = kit::ScreenHeight / 2;
+    uint8_t buttons_ = 0;
+    std::vector<uint32_t> frame_pixels_;
+};
+
+}  // namespace kit::desktop

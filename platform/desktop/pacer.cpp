@@ -1,0 +1,12 @@
+#include "platform/desktop/pacer.h"
+
+namespace kit::desktop {
+
+int64_t Pacer::sleep_before(int64_t clock_ns, int64_t wall_ns) {
+    int64_t ahead = wall_at(clock_ns) - wall_ns;
+    if (ahead >= MinSleepNs) return ahead;
+    if (-ahead > MaxLagNs) origin_wall_ns_ = wall_ns - clock_ns;
+    return 0;
+}
+
+}  // namespace kit::desktop

@@ -1,0 +1,105 @@
+// Script lines with `wait` between them in whole milliseconds of clock time.
+// Each command's moment is rounded up, so the replay never acts before the
+// input reached the live run, and waits are differences of those moments, so
+// rounding never adds up over a long run.
+#include "platform/desktop/recorder.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace kit::desktop {
+namespace {
+
+int64_t ms_rounded_up(int64_t ns) { return ns <= 0 ? 0 : (ns + 999'999) / 1'000'000; }
+
+// Comment text stays on its own line whatever the arguments hold.
+std::string printable(const std::string& text) {
+    std::string result;
+    for (unsigned char c : text) result += (c < 0x20 || c == 0x7F) ? '?' : static_cast<char>(c);
+    return result;
+}
+
+std::string point(const char* command, int x, int y) {
+    return std::string(command) + " " + std::to_string(x) + " " + std::to_string(y);
+}
+
+}  // namespace
+
+InputRecorder::InputRecorder(std::ostream& out) : out_(out) {}
+
+void InputRecorder::header(const std::vector<std::string>& game_arguments, bool sound_present, double speed,
+                           const std::string& time_of_day) {
+    out_ << "# Input recorded by tessera, in clock milliseconds.\n";
+    out_ << "# Replay: tessera-headless --script FILE --time " << time_of_day;
+    if (!sound_present) out_ << " --no-sound";
+    if (!game_arguments.empty()) {
+        out_ << " --";
+        for (const std::string& argument : game_arguments) out_ << " " << printable(argument);
+    }
+    out_ << "\n";
+    if (speed != 1.0) out_ << "# Recorded at TESSERA_SPEED=" << speed << "; a replay runs at speed 1.\n";
+    out_.flush();
+}
+
+void InputRecorder::write_command(int64_t clock_ns, const std::string& command) {
+    int64_t at_ms = std::max(ms_rounded_up(clock_ns), last_command_ms_);
+    if (at_ms > last_command_ms_) out_ << "wait " << (at_ms - last_command_ms_) << "\n";
+    last_command_ms_ = at_ms;
+    out_ << command << "\n";
+    out_.flush();
+}
+
+void InputRecorder::write_pending_move() {
+    if (!pending_) return;
+    PendingMove move = *pending_;
+    pending_.reset();
+    if (move.x == written_x_ && move.y == written_y_) return;
+    written_x_ = move.x;
+    written_y_ = move.y;
+    write_command(move.clock_ns, point("move", move.x, move.y));
+}
+
+void InputRecorder::pointer_moved(int64_t clock_ns, int x, int y) {
+    if (finished_) return;
+    // The place held back so far is written when the pointer rested there
+    // for a whole interval, or when it was due as a sample of the flight;
+    // otherwise the pointer only passed through it.
+    if (pending_ && (pending_->sample || clock_ns - pending_->clock_ns >= MoveIntervalNs)) write_pending_move();
+    bool sample = clock_ns - last_sample_ns_ >= MoveIntervalNs;
+    if (sample) last_sample_ns_ = clock_ns;
+    pending_ = PendingMove{clock_ns, x, y, sample};
+}
+
+void InputRecorder::buttons_changed(int64_t clock_ns, uint8_t before, uint8_t after, int x, int y) {
+    if (finished_) return;
+    uint8_t pressed = static_cast<uint8_t>(after & ~before & 3);
+    if (pressed == 0) return;
+    // A click moves the replayed pointer itself: a move to the same place at
+    // the same moment says nothing more.
+    if (pending_ && pending_->x == x && pending_->y == y &&
+        ms_rounded_up(pending_->clock_ns) == ms_rounded_up(clock_ns))
+        pending_.reset();
+    write_pending_move();
+    const char* command = pressed == 3 ? "bothclick" : pressed == 1 ? "click" : "rclick";
+    write_command(clock_ns, point(command, x, y));
+    written_x_ = x;
+    written_y_ = y;
+}
+
+void InputRecorder::key_typed(int64_t clock_ns, uint16_t key_word) {
+    if (finished_) return;
+    write_pending_move();
+    char text[16];
+    std::snprintf(text, sizeof text, "key 0x%04X", key_word);
+    write_command(clock_ns, text);
+}
+
+void InputRecorder::finish(int64_t clock_ns, int exit_code) {
+    if (finished_) return;
+    write_pending_move();
+    finished_ = true;
+    out_ << "# The run ended with exit code " << exit_code << " at " << ms_rounded_up(clock_ns) << " ms.\n";
+    out_.flush();
+}
+
+}  // namespace kit::desktop

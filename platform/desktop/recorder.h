@@ -1,0 +1,56 @@
+// Writes a run's input as a script for tessera-headless, so that a session
+// played in the window can be replayed, shot and checked without one.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace kit::desktop {
+
+class InputRecorder {
+public:
+    // Pointer moves closer together than this in clock time are thinned out:
+    // a resting pointer is always written, a pointer in flight about 30 times
+    // a second, which keeps the file small while every place the pointer
+    // stayed long enough for the game to notice is replayed.
+    static constexpr int64_t MoveIntervalNs = 33'000'000;
+
+    // Lines go to `out` as they happen and are flushed, so the file is whole
+    // up to the last input however the program ends.
+    explicit InputRecorder(std::ostream& out);
+
+    // Comment lines naming what the replay needs besides the script.
+    void header(const std::vector<std::string>& game_arguments, bool sound_present, double speed,
+                const std::string& time_of_day);
+
+    void pointer_moved(int64_t clock_ns, int x, int y);
+    // The buttons changed from `before` to `after` in one driver call (bit 0
+    // left, bit 1 right). Only presses are written; a click in the script is a
+    // press and its release.
+    void buttons_changed(int64_t clock_ns, uint8_t before, uint8_t after, int x, int y);
+    void key_typed(int64_t clock_ns, uint16_t key_word);
+    // The program ends: the last resting place of the pointer is written.
+    void finish(int64_t clock_ns, int exit_code);
+
+private:
+    struct PendingMove {
+        int64_t clock_ns;
+        int x, y;
+        bool sample;  // due as one of the samples of a pointer in flight
+    };
+
+    void write_pending_move();
+    void write_command(int64_t clock_ns, const std::string& command);
+
+    std::ostream& out_;
+    int64_t last_command_ms_ = 0;
+    int64_t last_sample_ns_ = INT64_MIN / 2;
+    int written_x_ = -1, written_y_ = -1;   // where the replayed pointer is
+    std::optional<PendingMove> pending_;
+    bool finished_ = false;
+};
+
+}  // namespace kit::desktop

@@ -1,0 +1,168 @@
+// Timing: each command has a clock time; it is played at the first call into
+// the host whose clock has reached that time. A game that only waits lets the
+// clock jump straight to the next command, so runs take no wall time and
+// repeat exactly.
+#include "platform/headless/headless_host.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+
+#include "platform/core/clock.h"
+#include "platform/headless/dump_writer.h"
+#include "platform/headless/png_writer.h"
+#include "platform/headless/text_screen.h"
+
+namespace kit::headless {
+namespace {
+
+constexpr int64_t NsPerHundredth = 10'000'000;
+constexpr int64_t HundredthsPerDay = 24 * 60 * 60 * 100;
+
+int64_t due_ns(const Command& command) { return command.at_ms * kit::core::NsPerMs; }
+
+std::string text_screen_now() {
+    kit::core::FrameView frame = kit::core::frame();
+    if (!frame.text) return std::string(kit::core::TextRows, '\n');
+    return text_screen_lines(frame.text);
+}
+
+kit::core::PrinterDevice printer_for(const std::string& path) {
+    return path.empty() ? kit::core::PrinterDevice::unreachable() : kit::core::PrinterDevice::to_file(path);
+}
+
+}  // namespace
+
+HeadlessHost::HeadlessHost(Script script, const Options& options, DumpMembers dump_members)
+    : script_(std::move(script)),
+      grace_end_ns_((script_.end_ms + options.grace_ms) * kit::core::NsPerMs),
+      sound_log_path_(options.sound_log_path),
+      text_path_(options.text_path),
+      start_hundredths_(((options.start_time.hour * 60 + options.start_time.minute) * 60 + options.start_time.second) *
+                            100 +
+                        options.start_time.hundredths),
+      dump_members_(dump_members),
+      printer_(printer_for(options.printer_path)) {}
+
+void HeadlessHost::service() {
+    play_due_commands();
+    end_if_script_over();
+}
+
+void HeadlessHost::idle(int64_t deadline_ns) {
+    int64_t until = deadline_ns;
+    if (next_command_ < script_.commands.size())
+        until = std::min(until, due_ns(script_.commands[next_command_]));
+    else
+        until = std::min(until, grace_end_ns_);
+    if (until > kit::core::clock_ns()) kit::core::advance_to(until);
+    play_due_commands();
+    end_if_script_over();
+}
+
+void HeadlessHost::play_due_commands() {
+    while (next_command_ < script_.commands.size() &&
+           due_ns(script_.commands[next_command_]) <= kit::core::clock_ns()) {
+        // Step past the command first: playing it may reach the clock again.
+        const Command& command = script_.commands[next_command_++];
+        play(command);
+    }
+}
+
+void HeadlessHost::play(const Command& command) {
+    using kit::core::inject_mouse_buttons;
+    using kit::core::inject_mouse_move;
+    constexpr uint8_t Left = 0x01, Right = 0x02, Released = 0x00;
+    std::string line = " (script line " + std::to_string(command.line) + ")";
+    switch (command.kind) {
+    case CommandKind::Move:
+        inject_mouse_move(command.x, command.y);
+        break;
+    case CommandKind::Click:
+        inject_mouse_move(command.x, command.y);
+        inject_mouse_buttons(Left);
+        inject_mouse_buttons(Released);
+        break;
+    case CommandKind::RightClick:
+        inject_mouse_move(command.x, command.y);
+        inject_mouse_buttons(Right);
+        inject_mouse_buttons(Released);
+        break;
+    case CommandKind::BothClick:
+        inject_mouse_move(command.x, command.y);
+        inject_mouse_buttons(Left | Right);
+        inject_mouse_buttons(Released);
+        break;
+    case CommandKind::Key:
+        kit::core::inject_key(command.key_word);
+        break;
+    case CommandKind::Shot:
+        if (std::string error = write_indexed_png(command.path, kit::core::indexed_frame()); !error.empty())
+            report_unwritten("the shot" + line, command.path, error);
+        break;
+    case CommandKind::Dump: {
+        MachineView machine{kit::core::clock_ns(), kit::core::frame().text_mode, kit::core::event_queue_count(),
+                            kit::core::cursor_hide_counter()};
+        write_output(command.path, dump_json(machine, dump_members_()), "the dump" + line);
+        break;
+    }
+    case CommandKind::Text:
+        write_output(command.path, text_screen_now(), "the text screen" + line);
+        break;
+    }
+}
+
+void HeadlessHost::end_if_script_over() {
+    if (next_command_ < script_.commands.size() || kit::core::clock_ns() < grace_end_ns_) return;
+    std::cerr << "tessera-headless: script ended" << std::endl;
+    finish(ScriptEndedStatus);
+}
+
+void HeadlessHost::sound_started(const uint8_t*, uint32_t, uint32_t, uint32_t image_size) {
+    sound_log_.started(kit::core::clock_ns(), image_size);
+}
+
+void HeadlessHost::sound_stopped(bool) { sound_log_.stopped(kit::core::clock_ns()); }
+
+bool HeadlessHost::printer_write(std::string_view bytes) { return printer_.write(bytes); }
+
+kit::TimeOfDay HeadlessHost::time_of_day() {
+    int64_t now = (start_hundredths_ + kit::core::clock_ns() / NsPerHundredth) % HundredthsPerDay;
+    kit::TimeOfDay time;
+    time.hundredths = static_cast<uint8_t>(now % 100);
+    time.second = static_cast<uint8_t>(now / 100 % 60);
+    time.minute = static_cast<uint8_t>(now / 6000 % 60);
+    time.hour = static_cast<uint8_t>(now / 360000);
+    return time;
+}
+
+void HeadlessHost::end(int code) { finish(code & 0xFF); }
+
+void HeadlessHost::finish(int status) {
+    if (!sound_log_path_.empty())
+        write_output(sound_log_path_, sound_log_.text(kit::core::clock_ns()), "the sound log");
+    if (!text_path_.empty()) write_output(text_path_, text_screen_now(), "the text screen");
+    std::cout.flush();
+    std::cerr.flush();
+    std::fflush(nullptr);
+    // Straight out: the game's stack is still below us, and nothing of it may
+    // run again.
+    std::_Exit(status);
+}
+
+void HeadlessHost::write_output(const std::string& path, const std::string& bytes, const std::string& what) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    if (file) file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (file) file.close();
+    if (!file) report_unwritten(what, path, std::strerror(errno));
+}
+
+void HeadlessHost::report_unwritten(const std::string& what, const std::string& path, const std::string& error) {
+    std::cerr << "tessera-headless: cannot write " << what << " to '" << path << "': " << error << std::endl;
+}
+
+}  // namespace kit::headless

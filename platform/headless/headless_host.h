@@ -1,0 +1,61 @@
+// The host of a headless run: a virtual clock driven by the script, outputs
+// written to files, the end of the program or of the script ending the process.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/core/printer_device.h"
+#include "platform/headless/options.h"
+#include "platform/headless/script.h"
+#include "platform/headless/sound_log.h"
+#include "platform/host.h"
+
+namespace kit::headless {
+
+// Exit status when the script and its grace time are over and the program
+// still runs.
+constexpr int ScriptEndedStatus = 3;
+
+class HeadlessHost final : public kit::core::Host {
+public:
+    using DumpMembers = std::string (*)();
+
+    HeadlessHost(Script script, const Options& options, DumpMembers dump_members);
+
+    // Plays every command that is due by the clock.
+    void service() override;
+    // Nothing happens until the next command: the clock jumps there (or to the
+    // game's own deadline, or to the end of the grace time).
+    void idle(int64_t deadline_ns) override;
+    void sound_started(const uint8_t* samples, uint32_t count, uint32_t rate, uint32_t image_size) override;
+    void sound_stopped(bool early) override;
+    bool printer_write(std::string_view bytes) override;
+    kit::TimeOfDay time_of_day() override;
+    // Writes the sound log and the text screen, then ends the process with the
+    // low 8 bits of `code`.
+    [[noreturn]] void end(int code) override;
+
+private:
+    void play_due_commands();
+    void play(const Command& command);
+    void end_if_script_over();
+    [[noreturn]] void finish(int status);
+    // Writes `bytes` to `path`; a failure is reported on standard error and
+    // the run goes on. `what` names the output in the message.
+    void write_output(const std::string& path, const std::string& bytes, const std::string& what);
+    static void report_unwritten(const std::string& what, const std::string& path, const std::string& error);
+
+    Script script_;
+    size_t next_command_ = 0;
+    int64_t grace_end_ns_;
+    std::string sound_log_path_;
+    std::string text_path_;
+    int64_t start_hundredths_;  // time of day at clock 0
+    DumpMembers dump_members_;
+    kit::core::PrinterDevice printer_;
+    SoundLog sound_log_;
+};
+
+}  // namespace kit::headless

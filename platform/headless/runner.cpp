@@ -1,0 +1,80 @@
+#include "platform/headless/runner.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+#include <vector>
+
+#include "platform/headless/headless_host.h"
+#include "platform/headless/options.h"
+#include "platform/headless/script.h"
+#include "platform/host.h"
+#include "platform/kit.h"
+
+namespace kit::headless {
+namespace {
+
+constexpr int BadUsageStatus = 2;
+
+class ScriptUnreadable : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+std::string read_script_text(const std::string& path) {
+    if (path.empty()) return {};
+    if (path == "-") {
+        std::ostringstream text;
+        text << std::cin.rdbuf();
+        return text.str();
+    }
+    std::ifstream file(path, std::ios::binary);
+    if (!file) throw ScriptUnreadable("cannot read the script '" + path + "': " + std::strerror(errno));
+    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (file.bad()) throw ScriptUnreadable("cannot read the script '" + path + "': " + std::strerror(errno));
+    return text;
+}
+
+int refuse(const std::string& message) {
+    std::cerr << "tessera-headless: " << message << std::endl;
+    return BadUsageStatus;
+}
+
+}  // namespace
+
+int run_headless(int argc, char** argv, void (*entry)(), std::string (*dump_members)()) {
+    Options options;
+    Script script;
+    try {
+        options = parse_options(argc, argv);
+        if (options.help) {
+            std::cout << UsageText << std::flush;
+            return 0;
+        }
+        script = parse_script(read_script_text(options.script_path));
+    } catch (const UsageError& error) {
+        return refuse(std::string(error.what()) + " (--help lists the options)");
+    } catch (const ScriptUnreadable& error) {
+        return refuse(error.what());
+    } catch (const ScriptError& error) {
+        return refuse("script line " + std::to_string(error.line()) + ": " + error.what());
+    }
+
+    // Both live until the process ends, which happens inside the game's run.
+    static Options kept_options = std::move(options);
+    static std::vector<const char*> game_argv;
+    game_argv.push_back(argc > 0 ? argv[0] : "tessera-headless");
+    for (const std::string& argument : kept_options.game_arguments) game_argv.push_back(argument.c_str());
+    static HeadlessHost host(std::move(script), kept_options, dump_members);
+
+    kit::core::start(host, kept_options.settings, static_cast<int>(game_argv.size()), game_argv.data());
+    entry();
+    // An entry that returns ends as a program that runs off its end: exit
+    // procedures, then code 0.
+    kit::halt(0);
+}
+
+}  // namespace kit::headless

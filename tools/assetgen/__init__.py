@@ -1,0 +1,1 @@
+"""Pieces of the asset generator (tools/make_assets.py)."""

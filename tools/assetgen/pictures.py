@@ -1,0 +1,176 @@
+"""The four pictures: their sources, framing and finishing touches."""
+
+import os
+import shutil
+import subprocess
+import tempfile
+
+import numpy as np
+from PIL import Image, ImageDraw, ImageFilter, ImageFont
+
+from . import imaging
+
+BACKGROUNDS = "/usr/share/backgrounds"
+ROCKS_SOURCE = os.path.join(BACKGROUNDS, "picosdeeuropa_by_Aitzol_Berasategi.jpg")
+GRASS_SOURCE = os.path.join(BACKGROUNDS, "seeding_by_Clements_Engelhardt.jpg")
+XPLANET_MAP = "/usr/share/xplanet/images/earth.jpg"
+TITLE_FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf"
+SUBTITLE_FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
+
+# The globe over Africa and Europe at the June solstice, at local noon, so
+# the sunlit side faces the viewer. Fixed date, no stars: the same render
+# every time.
+XPLANET_OPTIONS = [
+    "-body", "earth", "-latitude", "22", "-longitude", "12",
+    "-radius", "75", "-geometry", "1280x800",
+    "-date", "20230621.111200", "-starfreq", "0", "-num_times", "1",
+]
+XPLANET_CONFIG = """[default]
+shade=30
+[earth]
+"Earth"
+map=earth.jpg
+color={28, 82, 110}
+"""
+
+
+class MissingSource(Exception):
+    """A source file or program of the generator is not installed."""
+
+
+def require(path, package):
+    if not os.path.exists(path):
+        raise MissingSource(f"{path} is missing (Debian package {package})")
+
+
+def sources_present():
+    """None when every source is installed, else what is missing."""
+    try:
+        require(ROCKS_SOURCE, "lomiri-wallpapers-16.04")
+        require(GRASS_SOURCE, "lomiri-wallpapers-16.04")
+        require(XPLANET_MAP, "xplanet-images")
+        require(TITLE_FONT, "fonts-dejavu-core")
+        require(SUBTITLE_FONT, "fonts-dejavu-core")
+        if shutil.which("xplanet") is None:
+            raise MissingSource("the xplanet program is missing (Debian package xplanet)")
+    except MissingSource as missing:
+        return str(missing)
+    return None
+
+
+def render_earth():
+    """The globe rendered by xplanet, 1280 x 800 RGB."""
+    with tempfile.TemporaryDirectory(prefix="tessera-earth-") as work:
+        config = os.path.join(work, "xplanet.conf")
+        output = os.path.join(work, "earth.png")
+        with open(config, "w", encoding="ascii") as handle:
+            handle.write(XPLANET_CONFIG)
+        command = ["xplanet", "-config", config, *XPLANET_OPTIONS, "-output", output]
+        run = subprocess.run(command, capture_output=True, text=True, check=False)
+        if run.returncode != 0 or not os.path.exists(output):
+            raise RuntimeError(f"xplanet failed ({run.returncode}): {run.stderr.strip()}")
+        return imaging.load_rgb(output)
+
+
+def earth(globe):
+    picture = imaging.box_reduce(globe, 4)
+    return imaging.sharpen(picture, 3)
+
+
+def rocks():
+    source = imaging.load_rgb(ROCKS_SOURCE)           # 3264 x 2448
+    picture = imaging.crop_16_10(source, 3200, 50, 40)
+    return imaging.sharpen(picture, 4)
+
+
+def grass():
+    source = imaging.load_rgb(GRASS_SOURCE)           # 5312 x 2988
+    picture = imaging.crop_16_10(source, 4480, 20, 60)
+    return imaging.sharpen(picture, 4)
+
+
+def _text_mask(text, font_path, size, canvas, centre_y, scale):
+    """Anti-aliased mask of a line of text centred across the canvas, drawn
+    at `scale` times the size and reduced."""
+    width, height = canvas
+    mask = Image.new("L", (width * scale, height * scale), 0)
+    draw = ImageDraw.Draw(mask)
+    font = ImageFont.truetype(font_path, size * scale)
+    left, top, right, bottom = draw.textbbox((0, 0), text, font=font)
+    x = (width * scale - (right - left)) // 2 - left
+    y = centre_y * scale - (bottom - top) // 2 - top
+    draw.text((x, y), text, font=font, fill=255)
+    return mask
+
+
+def _reduce_mask(mask, scale):
+    values = np.asarray(mask, dtype=np.int64)[:, :, None]
+    return imaging.box_reduce(values, scale)[:, :, 0]
+
+
+def _over(base, colour, alpha):
+    """Paints colour (an array broadcastable to base) over base with alpha 0..255."""
+    alpha = alpha[:, :, None]
+    return (base * (255 - alpha) + np.asarray(colour) * alpha + 127) // 255
+
+
+def _tiled(picture, columns, rows):
+    """Cuts the picture into raised tiles with dark grout between them and
+    leaves the bottom-right place empty, like a board before the first slide."""
+    picture = picture.copy()
+    width, height = 320 // columns, 200 // rows
+    for column in range(columns):
+        for row in range(rows):
+            left, top = column * width, row * height
+            right, bottom = left + width - 1, top + height - 1
+            if column == columns - 1 and row == rows - 1:
+                # The empty place: a dark hollow, shaded under its top-left rim.
+                hollow = picture[top:bottom + 1, left:right + 1]
+                hollow[:] = (20, 20, 24)
+                for depth, level in enumerate((6, 10, 14)):
+                    hollow[depth + 1, 1:] = (level, level, level + 2)
+                    hollow[1:, depth + 1] = (level, level, level + 2)
+            else:
+                edge = picture[top + 1:bottom, left + 1:left + 2]
+                picture[top + 1:bottom, left + 1:left + 2] = (edge * 3 + 255) // 4
+                edge = picture[top + 1:top + 2, left + 1:right]
+                picture[top + 1:top + 2, left + 1:right] = (edge * 3 + 255) // 4
+                picture[top + 1:bottom + 1, right - 1:right] //= 2
+                picture[bottom - 1:bottom, left + 1:right] //= 2
+            picture[top:bottom + 1, left] = (8, 8, 10)
+            picture[top, left:right + 1] = (8, 8, 10)
+            picture[top:bottom + 1, right] = (8, 8, 10)
+            picture[bottom, left:right + 1] = (8, 8, 10)
+    return picture
+
+
+def title(globe):
+    """The game's name over the Earth, dimmed and laid out in tiles with one
+    missing, the way a board looks before the first slide. The menu bar
+    covers rows 2 to 33 at start-up, so the lettering stays below row 40."""
+    scale = 4
+    canvas = (320, 200)
+    background = imaging.box_reduce(globe, 4)
+    background = imaging.scale_levels(imaging.saturate(background, 80), 11, 20)
+    background = _tiled(background, columns=4, rows=4)
+
+    name = _text_mask("Tessera", TITLE_FONT, 60, canvas, 86, scale)
+    outline = name.filter(ImageFilter.MaxFilter(4 * scale // 2 * 2 + 1))
+    shadow = Image.new("L", outline.size, 0)
+    shadow.paste(outline, (3 * scale, 3 * scale))
+    subtitle = _text_mask("a sliding picture puzzle", SUBTITLE_FONT, 14, canvas, 138, scale)
+    subtitle_edge = subtitle.filter(ImageFilter.MaxFilter(2 * scale + 1))
+
+    picture = background
+    picture = _over(picture, (0, 0, 0), _reduce_mask(shadow, scale) * 3 // 5)
+    picture = _over(picture, (24, 14, 4), _reduce_mask(outline, scale))
+    # Gold lettering, light at the top and deeper towards the foot.
+    rows = np.arange(200)[:, None, None]
+    gold_top = np.array([255, 240, 170])
+    gold_foot = np.array([214, 138, 30])
+    span = np.clip((rows - 60) * 100 // 54, 0, 100)
+    gold = (gold_top * (100 - span) + gold_foot * span) // 100
+    picture = _over(picture, gold, _reduce_mask(name, scale))
+    picture = _over(picture, (0, 0, 0), _reduce_mask(subtitle_edge, scale) * 4 // 5)
+    picture = _over(picture, (236, 236, 236), _reduce_mask(subtitle, scale))
+    return picture
