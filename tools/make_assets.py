@@ -13,8 +13,12 @@ lomiri-wallpapers-16.04 (Rocks and Grass), fonts-dejavu-core (the title).
 """
 
 import argparse
+import io
 import os
 import sys
+
+import numpy as np
+from PIL import Image
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
@@ -52,7 +56,7 @@ def write(out, name, data):
 def main(argv):
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--out", default=DEFAULT_OUT, help="folder to write (default: assets/)")
-    parser.add_argument("--preview", help="also write PNG previews of the pictures here")
+    parser.add_argument("--preview", help="also write PNG views of the pictures here")
     options = parser.parse_args(argv)
 
     missing = pictures.sources_present()
@@ -69,10 +73,16 @@ def main(argv):
         ("grass.pcx", pictures.grass(), palette_fit.PHOTO_RULES),
     ]
     for name, image, rules in photographs:
+        data = palette_fit.fit(image, rules, name=name)
+        write(options.out, name, data)
         if options.preview:
+            # The picture before and after the colour reduction, three times
+            # enlarged, to judge the dithering by eye.
             os.makedirs(options.preview, exist_ok=True)
-            to_png(image, os.path.join(options.preview, name.replace(".pcx", "-source.png")))
-        write(options.out, name, palette_fit.fit(image, rules, name=name))
+            stem = os.path.join(options.preview, name[:-len(".pcx")])
+            to_png(image, stem + "-source.png", scale=3)
+            with Image.open(io.BytesIO(data)) as reduced:
+                to_png(np.asarray(reduced.convert("RGB")), stem + ".png", scale=3)
 
     for code, effect in sorted(sounds.EFFECTS.items()):
         write(options.out, f"sound{code}.voc", voc.encode(effect()))

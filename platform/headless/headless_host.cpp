@@ -23,6 +23,10 @@ namespace {
 constexpr int64_t NsPerHundredth = 10'000'000;
 constexpr int64_t HundredthsPerDay = 24 * 60 * 60 * 100;
 
+int64_t hundredths_since_midnight(const kit::TimeOfDay& time) {
+    return ((time.hour * 60 + time.minute) * 60 + time.second) * 100 + time.hundredths;
+}
+
 int64_t due_ns(const Command& command) { return command.at_ms * kit::core::NsPerMs; }
 
 std::string text_screen_now() {
@@ -42,9 +46,7 @@ HeadlessHost::HeadlessHost(Script script, const Options& options, DumpMembers du
       grace_end_ns_((script_.end_ms + options.grace_ms) * kit::core::NsPerMs),
       sound_log_path_(options.sound_log_path),
       text_path_(options.text_path),
-      start_hundredths_(((options.start_time.hour * 60 + options.start_time.minute) * 60 + options.start_time.second) *
-                            100 +
-                        options.start_time.hundredths),
+      start_hundredths_(hundredths_since_midnight(options.start_time)),
       dump_members_(dump_members),
       printer_(printer_for(options.printer_path)) {}
 

@@ -1,11 +1,10 @@
 #include "platform/headless/runner.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <iostream>
-#include <iterator>
-#include <sstream>
+#include <stdexcept>
 #include <vector>
 
 #include "platform/headless/headless_host.h"
@@ -24,17 +23,20 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The whole script, from a file or from standard input ("-").
 std::string read_script_text(const std::string& path) {
     if (path.empty()) return {};
-    if (path == "-") {
-        std::ostringstream text;
-        text << std::cin.rdbuf();
-        return text.str();
-    }
-    std::ifstream file(path, std::ios::binary);
+    bool from_stdin = path == "-";
+    std::FILE* file = from_stdin ? stdin : std::fopen(path.c_str(), "rb");
     if (!file) throw ScriptUnreadable("cannot read the script '" + path + "': " + std::strerror(errno));
-    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (file.bad()) throw ScriptUnreadable("cannot read the script '" + path + "': " + std::strerror(errno));
+    std::string text;
+    char chunk[4096];
+    size_t got;
+    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) text.append(chunk, got);
+    bool failed = std::ferror(file) != 0;
+    int error = errno;
+    if (!from_stdin) std::fclose(file);
+    if (failed) throw ScriptUnreadable("cannot read the script '" + path + "': " + std::strerror(error));
     return text;
 }
 

@@ -7,7 +7,7 @@
 namespace puzzle_test {
 namespace {
 
-using BoardTest = PuzzleTest;
+using PuzzleBoardTest = PuzzleTest;
 
 struct TileSizeCase {
     uint8_t grid;
@@ -17,7 +17,7 @@ struct TileSizeCase {
 // 319 and 199 divided by the grid size, cut toward zero: 319 / 3 = 106.33,
 // 199 / 3 = 66.33, 319 / 4 = 79.75 (not 80), 199 / 4 = 49.75 (not 50),
 // 319 / 5 = 63.8 (not 64), 199 / 5 = 39.8 (not 40).
-TEST_F(BoardTest, TileSizeIsTheTruncatedQuotientOfTheLastColumnAndRow) {
+TEST_F(PuzzleBoardTest, TileSizeIsTheTruncatedQuotientOfTheLastColumnAndRow) {
     const TileSizeCase cases[] = {{3, 106, 66}, {4, 79, 49}, {5, 63, 39}};
     for (const auto& c : cases) {
         SCOPED_TRACE(int(c.grid));
@@ -28,7 +28,7 @@ TEST_F(BoardTest, TileSizeIsTheTruncatedQuotientOfTheLastColumnAndRow) {
     }
 }
 
-TEST_F(BoardTest, AFreshFourByFourBoardHoldsTheTilesInReadingOrder) {
+TEST_F(PuzzleBoardTest, AFreshFourByFourBoardHoldsTheTilesInReadingOrder) {
     Lay_Out(4);
     const int expected[4][4] = {{1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12}, {13, 14, 15, 0}};
     for (int r = 1; r <= 4; ++r)
@@ -97,7 +97,7 @@ const Probe Probes[] = {
     {5, 251, 170, Look::Picture, "tile beside the gap"},
 };
 
-TEST_F(BoardTest, StripsOutlinesAndGapLookAsDrawn) {
+TEST_F(PuzzleBoardTest, StripsOutlinesAndGapLookAsDrawn) {
     for (uint8_t grid : {3, 4, 5}) {
         const Screen fresh = Lay_Out(grid);
         EXPECT_EQ(BlackIndex, TestBlack);
@@ -117,7 +117,7 @@ TEST_F(BoardTest, StripsOutlinesAndGapLookAsDrawn) {
 // Over the whole screen: outlines and gap are grey, the strips of GridSize
 // columns and rows at the right and bottom edge are black where no outline
 // crosses them, and everything else is the picture.
-TEST_F(BoardTest, NoPixelOutsideOutlinesGapAndStripsChanges) {
+TEST_F(PuzzleBoardTest, NoPixelOutsideOutlinesGapAndStripsChanges) {
     for (uint8_t grid : {3, 4, 5}) {
         SCOPED_TRACE(int(grid));
         const Screen fresh = Lay_Out(grid);
@@ -139,7 +139,7 @@ TEST_F(BoardTest, NoPixelOutsideOutlinesGapAndStripsChanges) {
     }
 }
 
-TEST_F(BoardTest, ASmallerBoardLeavesTheCellsOutsideItsSquareAsTheLargerOneLeftThem) {
+TEST_F(PuzzleBoardTest, ASmallerBoardLeavesTheCellsOutsideItsSquareAsTheLargerOneLeftThem) {
     Lay_Out(5);
     const BoardCells after_five = Board;
     Lay_Out(3);
@@ -156,7 +156,7 @@ TEST_F(BoardTest, ASmallerBoardLeavesTheCellsOutsideItsSquareAsTheLargerOneLeftT
     EXPECT_EQ(Board[4][1].X, 189);  // the 5 x 5 board's, not 3 x 3 arithmetic
 }
 
-TEST_F(BoardTest, LayoutQueuesTheNewBoardSoundAndShowsTheCursorAgain) {
+TEST_F(PuzzleBoardTest, LayoutQueuesTheNewBoardSoundAndShowsTheCursorAgain) {
     Queue_Sound(2);  // the GO! sound, which the pump at the start takes
     Lay_Out(3);
     EXPECT_EQ(SoundQueue, PString("\x06"));
@@ -165,7 +165,7 @@ TEST_F(BoardTest, LayoutQueuesTheNewBoardSoundAndShowsTheCursorAgain) {
 
 // GO! pressed on the menu bar: the layout releases it, closes its menu and
 // hides the bar.
-TEST_F(BoardTest, LayoutReleasesGoAndHidesAShownMenuBar) {
+TEST_F(PuzzleBoardTest, LayoutReleasesGoAndHidesAShownMenuBar) {
     Create_Menu_Bar();
     Create_Drop_Menus();
     Show_Menu_Bar();

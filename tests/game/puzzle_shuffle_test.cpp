@@ -7,10 +7,10 @@
 namespace puzzle_test {
 namespace {
 
-using ShuffleTest = PuzzleTest;
+using PuzzleShuffleTest = PuzzleTest;
 
 // state := state * 134775813 + 1 mod 2^32; result := state * n div 2^32.
-TEST_F(ShuffleTest, TheGeneratorFollowsItsSequenceFromZero) {
+TEST_F(PuzzleShuffleTest, TheGeneratorFollowsItsSequenceFromZero) {
     RandomSeed = 0;
     // 0 * 134775813 + 1 = 1; 1 * 2 div 2^32 = 0.
     EXPECT_EQ(Random(2), 0);
@@ -31,7 +31,7 @@ TEST_F(ShuffleTest, TheGeneratorFollowsItsSequenceFromZero) {
 // The first move of a run's first shuffle: with two candidates, up and left,
 // Random(2) gives 0, so the gap goes up and the tile above it comes down at
 // once, without its left and top border line.
-TEST_F(ShuffleTest, TheFirstMoveOfARunsFirstShuffleTakesTheGapUp) {
+TEST_F(PuzzleShuffleTest, TheFirstMoveOfARunsFirstShuffleTakesTheGapUp) {
     struct Case {
         uint8_t grid;
         Move first;
@@ -55,7 +55,7 @@ TEST_F(ShuffleTest, TheFirstMoveOfARunsFirstShuffleTakesTheGapUp) {
 // One immediate move a step, and one draw of the generator a step, whatever
 // the number of candidates. The states are the generator's after that many
 // draws from 0.
-TEST_F(ShuffleTest, TheWalkLengthFollowsTheDifficulty) {
+TEST_F(PuzzleShuffleTest, TheWalkLengthFollowsTheDifficulty) {
     struct Case {
         uint8_t grid, difficulty;
         size_t moves;
@@ -80,7 +80,7 @@ TEST_F(ShuffleTest, TheWalkLengthFollowsTheDifficulty) {
     }
 }
 
-TEST_F(ShuffleTest, TheSoundPumpRunsOnceAtTheStartAndOnceAStep) {
+TEST_F(PuzzleShuffleTest, TheSoundPumpRunsOnceAtTheStartAndOnceAStep) {
     Lay_Out(3);
     SoundQueue = PString();
     for (int i = 0; i < 200; ++i) Queue_Sound(6);
@@ -90,7 +90,7 @@ TEST_F(ShuffleTest, TheSoundPumpRunsOnceAtTheStartAndOnceAStep) {
 
 // The first shuffle of each difficulty in a fresh run. Each board is pinned:
 // a run of the program always starts with it.
-TEST_F(ShuffleTest, TheFirstShuffleOfARunGivesTheSameBoardEveryRun) {
+TEST_F(PuzzleShuffleTest, TheFirstShuffleOfARunGivesTheSameBoardEveryRun) {
     struct Case {
         uint8_t grid;
         std::vector<int> rows;  // Numbers in reading order
@@ -144,7 +144,7 @@ bool Solvable(int grid) {
 // Several shuffles of one run, each followed by a player's solve: the walk
 // read back from the shuffle's block moves, undone click by click. The
 // solved board looks exactly as the fresh one did.
-TEST_F(ShuffleTest, EveryShuffledBoardIsSolvable) {
+TEST_F(PuzzleShuffleTest, EveryShuffledBoardIsSolvable) {
     RandomSeed = 0;
     for (uint8_t grid : {3, 4, 5, 3, 4, 5}) {
         SCOPED_TRACE(int(grid));

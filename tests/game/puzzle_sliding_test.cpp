@@ -7,11 +7,11 @@
 namespace puzzle_test {
 namespace {
 
-using SlidingTest = PuzzleTest;
+using PuzzleSlidingTest = PuzzleTest;
 
 // Cell (3, 4) of a 4 x 4 board is (158, 147)-(237, 196); the gap beside it
 // is (237, 147)-(316, 196).
-TEST_F(SlidingTest, AnimatedSlideMovesTheTileWithItsBordersOnePixelAtATime) {
+TEST_F(PuzzleSlidingTest, AnimatedSlideMovesTheTileWithItsBordersOnePixelAtATime) {
     const Screen fresh = Lay_Out(4);
     host.block_moves.clear();
     host.hide_counter_at_move.clear();
@@ -30,7 +30,7 @@ TEST_F(SlidingTest, AnimatedSlideMovesTheTileWithItsBordersOnePixelAtATime) {
     Expect_Screen_Shows_Board(fresh);
 }
 
-TEST_F(SlidingTest, ImmediateSlideIsOneMoveWithoutTheLeftAndTopBorderThenAGreyFill) {
+TEST_F(PuzzleSlidingTest, ImmediateSlideIsOneMoveWithoutTheLeftAndTopBorderThenAGreyFill) {
     const Screen fresh = Lay_Out(4);
     host.block_moves.clear();
 
@@ -48,7 +48,7 @@ TEST_F(SlidingTest, ImmediateSlideIsOneMoveWithoutTheLeftAndTopBorderThenAGreyFi
 
 // Each direction on 3 x 3, in turn: the gap goes up, back down, left and back
 // right. A move takes TileHeight steps up or down, TileWidth sideways.
-TEST_F(SlidingTest, EveryDirectionStepsTheBlockTowardTheGap) {
+TEST_F(PuzzleSlidingTest, EveryDirectionStepsTheBlockTowardTheGap) {
     struct Step {
         int column, row;  // the tile clicked
         int step_x, step_y;
@@ -79,7 +79,7 @@ TEST_F(SlidingTest, EveryDirectionStepsTheBlockTowardTheGap) {
 
 // Without a sound card every pump call drops one queued code, so the queue
 // counts the pump calls.
-TEST_F(SlidingTest, TheSoundPumpRunsAtEveryAnimationStepAndNotForAnImmediateMove) {
+TEST_F(PuzzleSlidingTest, TheSoundPumpRunsAtEveryAnimationStepAndNotForAnImmediateMove) {
     Lay_Out(4);
     SoundQueue = PString();
     for (int i = 0; i < 100; ++i) Queue_Sound(7);
@@ -112,7 +112,7 @@ const MissCase Misses[] = {
     {200, 0xFFFF, "below the screen (unsigned)"},
 };
 
-TEST_F(SlidingTest, ClicksOffAMovableTileDoNothing) {
+TEST_F(PuzzleSlidingTest, ClicksOffAMovableTileDoNothing) {
     const Screen fresh = Lay_Out(4);
     const BoardCells before = Board;
     for (const MissCase& m : Misses) {
@@ -128,7 +128,7 @@ TEST_F(SlidingTest, ClicksOffAMovableTileDoNothing) {
 }
 
 // The first and last pixels inside the borders still hit the tile.
-TEST_F(SlidingTest, ThePixelsJustInsideTheBordersHitTheTile) {
+TEST_F(PuzzleSlidingTest, ThePixelsJustInsideTheBordersHitTheTile) {
     const MissCase hits[] = {{159, 148, "top-left inside"}, {236, 195, "bottom-right inside"}};
     for (const MissCase& h : hits) {
         SCOPED_TRACE(h.what);
@@ -141,7 +141,7 @@ TEST_F(SlidingTest, ThePixelsJustInsideTheBordersHitTheTile) {
 
 // Moves of the gap along a seeded random walk, clicked as a player would (or
 // at once), keep every cell showing its tile's piece of the picture.
-TEST_F(SlidingTest, TheScreenShowsEveryTileAfterAnySequenceOfMoves) {
+TEST_F(PuzzleSlidingTest, TheScreenShowsEveryTileAfterAnySequenceOfMoves) {
     for (uint8_t grid : {3, 4, 5}) {
         SCOPED_TRACE(int(grid));
         const Screen fresh = Lay_Out(grid);
@@ -164,7 +164,7 @@ TEST_F(SlidingTest, TheScreenShowsEveryTileAfterAnySequenceOfMoves) {
     }
 }
 
-TEST_F(SlidingTest, SwapTilesExchangesOnlyTheNumbers) {
+TEST_F(PuzzleSlidingTest, SwapTilesExchangesOnlyTheNumbers) {
     TileCell a{3, 10, 20}, b{0, 30, 40};
     Swap_Tiles(a, b);
     EXPECT_EQ(a.Number, 0);
@@ -175,7 +175,7 @@ TEST_F(SlidingTest, SwapTilesExchangesOnlyTheNumbers) {
     EXPECT_EQ(b.Y, 40);
 }
 
-TEST_F(SlidingTest, ASolvedBoardBecomesUnsolvedBySwappingAnyTwoTiles) {
+TEST_F(PuzzleSlidingTest, ASolvedBoardBecomesUnsolvedBySwappingAnyTwoTiles) {
     for (uint8_t grid : {3, 4, 5}) {
         SCOPED_TRACE(int(grid));
         Lay_Out(grid);
@@ -192,13 +192,13 @@ TEST_F(SlidingTest, ASolvedBoardBecomesUnsolvedBySwappingAnyTwoTiles) {
     }
 }
 
-TEST_F(SlidingTest, TheBottomRightCellIsNotExamined) {
+TEST_F(PuzzleSlidingTest, TheBottomRightCellIsNotExamined) {
     Lay_Out(4);
     Board[4][4].Number = 16;
     EXPECT_TRUE(Puzzle_Solved());
 }
 
-TEST_F(SlidingTest, AMoveUnsolvesTheBoardAndItsReverseSolvesItAgain) {
+TEST_F(PuzzleSlidingTest, AMoveUnsolvesTheBoardAndItsReverseSolvesItAgain) {
     Lay_Out(3);
     Click_Cell(2, 3);
     EXPECT_FALSE(Puzzle_Solved());
@@ -206,7 +206,7 @@ TEST_F(SlidingTest, AMoveUnsolvesTheBoardAndItsReverseSolvesItAgain) {
     EXPECT_TRUE(Puzzle_Solved());
 }
 
-TEST_F(SlidingTest, NothingIsSolvedOrMovedBeforeTheFirstLayout) {
+TEST_F(PuzzleSlidingTest, NothingIsSolvedOrMovedBeforeTheFirstLayout) {
     GridSize = 3;
     Slide_Tile(50, 30, SlideAnimated);
     EXPECT_TRUE(host.block_moves.empty());
@@ -216,7 +216,7 @@ TEST_F(SlidingTest, NothingIsSolvedOrMovedBeforeTheFirstLayout) {
 // A difficulty chosen during a game changes GridSize at once; the board on
 // the screen keeps its layout until the next New_Board, and clicks and the
 // win test follow the board on the screen.
-TEST_F(SlidingTest, ALargerGridSizeChosenMidGameLeavesTheBoardOnTheScreenInPlay) {
+TEST_F(PuzzleSlidingTest, ALargerGridSizeChosenMidGameLeavesTheBoardOnTheScreenInPlay) {
     const Screen fresh = Lay_Out(4);
     GridSize = 5;
     Difficulty = 3;
@@ -232,7 +232,7 @@ TEST_F(SlidingTest, ALargerGridSizeChosenMidGameLeavesTheBoardOnTheScreenInPlay)
 
 // At program start the cells beyond a 3 x 3 board are zero: as cells of a
 // 5 x 5 square they would lie over the top-left tile and look like gaps.
-TEST_F(SlidingTest, CellsBeyondTheBoardOnTheScreenTakeNoClicks) {
+TEST_F(PuzzleSlidingTest, CellsBeyondTheBoardOnTheScreenTakeNoClicks) {
     const Screen fresh = Lay_Out(3);
     GridSize = 5;
     host.block_moves.clear();
@@ -244,7 +244,7 @@ TEST_F(SlidingTest, CellsBeyondTheBoardOnTheScreenTakeNoClicks) {
     EXPECT_TRUE(Puzzle_Solved());
 }
 
-TEST_F(SlidingTest, LeftoversOfALargerBoardStayOutOfPlay) {
+TEST_F(PuzzleSlidingTest, LeftoversOfALargerBoardStayOutOfPlay) {
     Lay_Out(5);
     const Screen fresh = Lay_Out(3);
     GridSize = 5;  // Mind Boggling chosen during the 3 x 3 game
@@ -256,7 +256,7 @@ TEST_F(SlidingTest, LeftoversOfALargerBoardStayOutOfPlay) {
     Expect_Screen_Shows_Board(fresh);
 }
 
-TEST_F(SlidingTest, ASmallerGridSizeChosenMidGameLeavesTheWholeBoardInPlay) {
+TEST_F(PuzzleSlidingTest, ASmallerGridSizeChosenMidGameLeavesTheWholeBoardInPlay) {
     const Screen fresh = Lay_Out(5);
     GridSize = 3;  // Easy chosen during the 5 x 5 game
     EXPECT_TRUE(Puzzle_Solved());

@@ -3,15 +3,16 @@
 // output), so that scenarios can check every script command and option:
 //
 //   1. reports its arguments, the time of day, free memory, mouse, sound card
-//      and printer, starts a 200 ms sound;
+//      and printer, starts a two-second sound;
 //   2. draws boxes and text behind a black palette and fades the palette in;
 //   3. installs the event handler and takes events until a key arrives (at
 //      most ten), marking each press on the screen; the first event closes the
-//      sound channel;
+//      sound channel; then reports the pointer and the time of day;
 //   4. switches to text mode, writes a few lines and reads one key;
 //   5. ends with 256 x (events taken) + the character of that key.
 //
-// The game argument "badjson" makes its dump members malformed.
+// The argument "badjson" makes its dump members malformed; "longsound" makes
+// the sound twenty seconds long.
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -28,6 +29,7 @@ struct CheckState {
     std::vector<kit::InputEvent> events;
     uint16_t text_key = 0;
     bool bad_json = false;
+    bool long_sound = false;
 };
 CheckState state;
 
@@ -40,6 +42,14 @@ std::string hex4(unsigned value) {
 void say(const std::string& line) {
     kit::console_write(line);
     kit::console_end_line();
+}
+
+void say_time_of_day() {
+    kit::TimeOfDay time = kit::time_of_day();
+    char text[32];
+    std::snprintf(text, sizeof text, "time %02d:%02d:%02d.%02d", time.hour, time.minute, time.second,
+                  time.hundredths);
+    say(text);
 }
 
 kit::ExitProc previous_exit_proc = nullptr;
@@ -63,19 +73,17 @@ std::array<uint8_t, 768> check_palette() {
     return palette;
 }
 
-// A Creative Voice File with one sound block: 2000 samples at 10,000 a
-// second, 200 ms.
-std::vector<uint8_t> voice_image() {
-    constexpr uint32_t Samples = 2000;
+// A Creative Voice File with one sound block at 10,000 samples a second.
+std::vector<uint8_t> voice_image(uint32_t samples) {
     constexpr uint8_t TimeConstant = 156;  // 256 - 1,000,000 / 10,000
     std::string magic = "Creative Voice File\x1A";
     std::vector<uint8_t> image(magic.begin(), magic.end());
     for (uint8_t byte : {0x1A, 0x00, 0x0A, 0x01, 0x29, 0x11}) image.push_back(byte);
-    uint32_t length = Samples + 2;
+    uint32_t length = samples + 2;
     for (uint8_t byte : {uint8_t{1}, uint8_t(length), uint8_t(length >> 8), uint8_t(length >> 16), TimeConstant,
                          uint8_t{0}})
         image.push_back(byte);
-    for (uint32_t i = 0; i < Samples; ++i) image.push_back(static_cast<uint8_t>(128 + (i % 32) - 16));
+    for (uint32_t i = 0; i < samples; ++i) image.push_back(static_cast<uint8_t>(128 + (i % 32) - 16));
     image.push_back(0);  // terminator block
     return image;
 }
@@ -88,14 +96,11 @@ void report_machine() {
     for (int i = 1; i <= kit::param_count(); ++i) {
         arguments += " [" + std::string(kit::param_str(i)) + "]";
         if (kit::param_str(i) == "badjson") state.bad_json = true;
+        if (kit::param_str(i) == "longsound") state.long_sound = true;
     }
     say(arguments);
 
-    kit::TimeOfDay time = kit::time_of_day();
-    char clock[32];
-    std::snprintf(clock, sizeof clock, "time %02d:%02d:%02d.%02d", time.hour, time.minute, time.second,
-                  time.hundredths);
-    say(clock);
+    say_time_of_day();
 
     kit::ems_test();
     kit::xms_startup(0);
@@ -116,7 +121,7 @@ void report_machine() {
     bool sound = kit::sound_detect() == 0 && kit::sound_init(1) == 0;
     say(std::string("sound ") + (sound ? "yes" : "no"));
     if (sound) {
-        voice = voice_image();
+        voice = voice_image(state.long_sound ? 200'000 : 20'000);
         sound_request.Tag = kit::SoundRequestTag;
         sound_request.Channel = kit::SoundChannel;
         sound_request.Size = static_cast<uint32_t>(voice.size());
@@ -172,6 +177,7 @@ void take_events() {
     int x = 0, y = 0;
     kit::mouse_position(x, y);
     say("pointer " + std::to_string(x) + " " + std::to_string(y));
+    say_time_of_day();
     kit::event_handler(0);
 }
 

@@ -38,8 +38,8 @@ TEST_F(GraphicsClockTest, EffectDelayIsWaitedAfterEveryStep) {
 }
 
 TEST_F(GraphicsClockTest, PixelWorkIsChargedByThePixel) {
-    int64_t start = kit::core::clock_ns();
     kit::set_fill_style(0, 1, 0);
+    int64_t start = kit::core::clock_ns();
     kit::draw_box(0, 0, 99, 99, kit::BoxFill);
     const int64_t filled = kit::core::clock_ns() - start;
     start = kit::core::clock_ns();

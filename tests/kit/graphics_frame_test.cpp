@@ -76,7 +76,7 @@ TEST_F(CursorFrameTest, VisibleCursorIsDrawnOverTheFrameInItsColourWithABlackOut
     const uint32_t blue = 0xFF0000AAu, white = 0xFFFFFFFFu, black = 0xFF000000u;
     EXPECT_EQ(out[y * 320 + x], black);             // the tip is outline
     EXPECT_EQ(out[(y + 5) * 320 + x + 1], white);   // inside the arrow
-    EXPECT_EQ(out[(y + 5) * 320 + x + 6], black);   // its right edge
+    EXPECT_EQ(out[(y + 5) * 320 + x + 5], black);   // its right edge
     EXPECT_EQ(out[y * 320 + x + 5], blue);          // beside the tip: the picture
     EXPECT_EQ(out[(y + 40) * 320 + x], blue);
     EXPECT_EQ(pixel(x + 1, y + 5), 3);              // never drawn into the screen

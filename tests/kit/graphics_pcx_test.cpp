@@ -146,7 +146,8 @@ TEST_F(PcxTest, PaletteRefusalsLeaveTheBufferUntouched) {
     std::vector<uint8_t> no_marker = good;
     no_marker[good.size() - 769] = 11;
     const std::vector<uint8_t> without_trailer = encode(4, 4, 4, std::vector<uint8_t>(16, 3));
-    for (const std::vector<uint8_t>* image : {&wrong_version, &no_marker, &without_trailer}) {
+    const std::vector<uint8_t>* refused[] = {&wrong_version, &no_marker, &without_trailer};
+    for (const std::vector<uint8_t>* image : refused) {
         uint8_t got[768];
         std::memset(got, 0x5A, sizeof got);
         EXPECT_EQ(kit::pcx_palette(kit::DisplayVga320x200x256, image->data(), static_cast<uint32_t>(image->size()), got),

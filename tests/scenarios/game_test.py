@@ -18,6 +18,8 @@ ASSETS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "a
 GRID = 3
 TILE_WIDTH, TILE_HEIGHT = 106, 66
 GO_BUTTON = (260, 17)  # the middle of GO! at (235, 10)-(285, 24)
+# The first Easy shuffle of every run, in reading order.
+FIRST_EASY_SHUFFLE = (2, 3, 4, 7, 6, 0, 8, 1, 5)
 
 # Start-up is over and the event loop waits when GO! is clicked; the layout,
 # the shuffle and the slide of the GO! press itself are over when the board
@@ -38,6 +40,19 @@ def numbers(dump):
 
 
 SOLVED = tuple(list(range(1, GRID * GRID)) + [0])
+
+
+def slide(state, click):
+    """The board after the tile in cell `click` (column, row) slid into the
+    gap beside it."""
+    column, row = click
+    at = (row - 1) * GRID + column - 1
+    gap = state.index(0)
+    if abs(gap % GRID - at % GRID) + abs(gap // GRID - at // GRID) != 1:
+        raise AssertionError(f"cell {click} is not next to the gap of {state}")
+    moved = list(state)
+    moved[gap], moved[at] = moved[at], 0
+    return tuple(moved)
 
 
 def solve(start):
@@ -90,9 +105,10 @@ class WholeGameTest(unittest.TestCase):
                 script += "dump almost.json\nshot almost.png\n"
             cell = cls.go["board"][column - 1][row - 1]
             script += f"click {cell['X'] + TILE_WIDTH // 2} {cell['Y'] + TILE_HEIGHT // 2}\nwait 1000\n"
-        # The last slide has ended; a click ends the victory marquee where
-        # there is one, and a key answers the closing screen's question.
-        script += "dump solved.json\nwait 5000\nclick 160 150\nwait 120000\nkey n\n"
+        # The solved puzzle ends the event loop. A click ends the victory
+        # marquee where there is one, and a key answers the closing screen's
+        # question; an unsolved game would still wait when the script ends.
+        script += "wait 5000\nclick 160 150\nwait 120000\nkey n\n"
         cls.game = harness.run(script)
 
     def test_go_lays_out_and_shuffles_a_3_by_3_game(self):
@@ -106,6 +122,11 @@ class WholeGameTest(unittest.TestCase):
             for r in range(GRID):
                 cell = self.go["board"][c][r]
                 self.assertEqual((cell["X"], cell["Y"]), (c * TILE_WIDTH, r * TILE_HEIGHT))
+
+    def test_the_go_press_also_reaches_the_board(self):
+        # After the layout and the shuffle the bar is hidden, so the press on
+        # GO! is a click on cell (3, 1), and there tile 4 stands above the gap.
+        self.assertEqual(numbers(self.go), slide(FIRST_EASY_SHUFFLE, (3, 1)))
 
     def test_every_cell_shows_its_tiles_piece_of_the_picture(self):
         self.assertEqual(self.go["PictureIndex"], 1)
@@ -125,8 +146,15 @@ class WholeGameTest(unittest.TestCase):
         width, earth = picture_pixels("earth.pcx")
         self.assert_cells_show_tiles(almost, self.game.shot("almost.png"), earth, width)
 
-        solved = self.game.dump("solved.json")
-        self.assertEqual(numbers(solved), SOLVED)
+        # Every click but the last moved its tile; the last one slides the
+        # last tile home.
+        expected = numbers(self.go)
+        for click in self.clicks[:-1]:
+            expected = slide(expected, click)
+        self.assertEqual(numbers(almost), expected)
+        self.assertEqual(slide(expected, self.clicks[-1]), SOLVED)
+
+        self.assertNotIn("script ended", self.game.stderr)
         self.assertEqual(self.game.status, 0, self.game.stderr)
 
     def assert_cells_show_tiles(self, dump, shot, picture, width):

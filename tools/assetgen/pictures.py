@@ -16,6 +16,9 @@ GRASS_SOURCE = os.path.join(BACKGROUNDS, "seeding_by_Clements_Engelhardt.jpg")
 XPLANET_MAP = "/usr/share/xplanet/images/earth.jpg"
 TITLE_FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf"
 SUBTITLE_FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
+# The menu bar covers rows 2 to 33 of the title at start-up; the name stays
+# clear of it with a little room to spare.
+MENU_BAR_FOOT = 40
 
 # The globe over Africa and Europe at the June solstice, at local noon, so
 # the sunlit side faces the viewer. Fixed date, no stars: the same render
@@ -72,8 +75,30 @@ def render_earth():
         return imaging.load_rgb(output)
 
 
+# Where xplanet puts the globe in its render: -radius is a percentage of
+# the frame's height, the centre is the frame's.
+GLOBE_CENTRE = (640, 400)
+GLOBE_RADIUS = 600
+SKY_BLUE = np.array([110, 170, 255])
+
+
+def with_atmosphere(globe):
+    """A thin blue haze over the limb and a soft glow just outside it, as
+    the air looks from orbit."""
+    rows, columns = np.mgrid[0:globe.shape[0], 0:globe.shape[1]]
+    distance = np.sqrt((columns - GLOBE_CENTRE[0]) ** 2.0 + (rows - GLOBE_CENTRE[1]) ** 2.0)
+    depth = 48.0                                   # haze depth inside the limb, render pixels
+    reach = 28.0                                   # glow reach outside it
+    inside = np.clip((distance - (GLOBE_RADIUS - depth)) / depth, 0.0, 1.0)
+    haze = np.where(distance <= GLOBE_RADIUS, inside * inside * 0.45, 0.0)
+    outside = np.clip(1.0 - (distance - GLOBE_RADIUS) / reach, 0.0, 1.0)
+    glow = np.where(distance > GLOBE_RADIUS, outside * outside * 0.55, 0.0)
+    weight = np.round((haze + glow) * 256.0).astype(np.int64)[:, :, None]
+    return (globe * (256 - weight) + SKY_BLUE * weight + 128) >> 8
+
+
 def earth(globe):
-    picture = imaging.box_reduce(globe, 4)
+    picture = imaging.box_reduce(with_atmosphere(globe), 4)
     return imaging.sharpen(picture, 3)
 
 
@@ -150,11 +175,13 @@ def title(globe):
     covers rows 2 to 33 at start-up, so the lettering stays below row 40."""
     scale = 4
     canvas = (320, 200)
-    background = imaging.box_reduce(globe, 4)
+    background = imaging.box_reduce(with_atmosphere(globe), 4)
     background = imaging.scale_levels(imaging.saturate(background, 80), 11, 20)
     background = _tiled(background, columns=4, rows=4)
 
     name = _text_mask("Tessera", TITLE_FONT, 60, canvas, 86, scale)
+    if name.getbbox()[1] < MENU_BAR_FOOT * scale:
+        raise ValueError("the title's name reaches under the menu bar")
     outline = name.filter(ImageFilter.MaxFilter(4 * scale // 2 * 2 + 1))
     shadow = Image.new("L", outline.size, 0)
     shadow.paste(outline, (3 * scale, 3 * scale))

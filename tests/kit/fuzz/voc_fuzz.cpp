@@ -26,7 +26,7 @@ test::TestHost& machine() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    machine();
+    machine().sounds.clear();  // the host's log of sounds would otherwise grow with every run
     auto image_size = static_cast<uint32_t>(size);
     kit::core::VoiceBlock block;
     int parsed = kit::core::parse_voice(data, image_size, block);

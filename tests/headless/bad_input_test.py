@@ -1,0 +1,93 @@
+"""Bad scripts and bad options stop the runner with status 2 and a message
+before anything runs; a game whose state is not JSON still gets a JSON dump."""
+import os
+import subprocess
+import tempfile
+import unittest
+
+import harness
+import check_program as check
+
+GOOD_START = "# comment\nwait 300\nclick 10 10\n\n"   # lines 1 to 4
+
+
+class BadScripts(unittest.TestCase):
+    # The bad line, and a part of the message about it.
+    CASES = [
+        ("jump 10 10", "unknown command 'jump'"),
+        ("Click 10 10", "unknown command 'Click'"),
+        ("wait", "wait takes 1 argument (MS), got 0"),
+        ("wait 10 20", "got 2"),
+        ("wait soon", "MS 'soon' is not a whole number"),
+        ("wait -5", "negative"),
+        ("move 10", "move takes 2 arguments (X Y), got 1"),
+        ("click 1 2 3", "got 3"),
+        ("rclick ten 2", "X 'ten' is not a whole number"),
+        ("bothclick 1 2.5", "Y '2.5' is not a whole number"),
+        ("key", "key takes 1 argument"),
+        ("key a b", "got 2"),
+        ("key escape", "unknown key 'escape'"),
+        ("key 0x1FFFF", "unknown key '0x1FFFF'"),
+        ("shot", "shot takes 1 argument (FILE)"),
+        ("dump a.json b.json", "got 2"),
+        ("text", "text takes 1 argument"),
+    ]
+
+    def test_a_bad_line_is_named_and_nothing_runs(self):
+        for line, message in self.CASES:
+            with self.subTest(line=line):
+                run = harness.run(GOOD_START + line + "\nkey a\n")
+                self.assertEqual(run.status, 2)
+                self.assertTrue(run.stderr.startswith("tessera-headless: script line 5: "), run.stderr)
+                self.assertIn(message, run.stderr)
+                self.assertEqual(run.stdout, "")
+                self.assertFalse(os.path.exists(run.path("text.txt")))
+                self.assertFalse(os.path.exists(run.path("sounds.log")))
+
+
+class BadOptions(unittest.TestCase):
+    CASES = [
+        (["--bogus"], "unknown option '--bogus'"),
+        (["--grace", "later"], "--grace: 'later'"),
+        (["--time", "25:00:00.00"], "--time: '25:00:00.00'"),
+        (["--memory", "ems=lots"], "ems='lots'"),
+        (["--memory", "high=5"], "unknown memory kind 'high'"),
+        (["--no-sound=yes"], "--no-sound takes no value"),
+        (["--text"], "--text needs a value"),
+    ]
+
+    def test_a_bad_option_is_named_and_nothing_runs(self):
+        for options, message in self.CASES:
+            with self.subTest(options=options):
+                folder = tempfile.mkdtemp(prefix="tessera-")
+                done = subprocess.run([harness.runner_path(), *options], cwd=folder, capture_output=True,
+                                      timeout=60, stdin=subprocess.DEVNULL)
+                self.assertEqual(done.returncode, 2)
+                stderr = done.stderr.decode()
+                self.assertTrue(stderr.startswith("tessera-headless: "), stderr)
+                self.assertIn(message, stderr)
+                self.assertEqual(done.stdout, b"")
+
+    def test_a_script_that_cannot_be_read_is_named(self):
+        folder = tempfile.mkdtemp(prefix="tessera-")
+        for path in ["/no/such/script.txt", folder]:
+            with self.subTest(path=path):
+                done = subprocess.run([harness.runner_path(), "--script", path], capture_output=True,
+                                      timeout=60, stdin=subprocess.DEVNULL)
+                self.assertEqual(done.returncode, 2)
+                self.assertIn(f"cannot read the script '{path}'", done.stderr.decode())
+                self.assertEqual(done.stdout, b"")
+
+
+class MalformedGameState(unittest.TestCase):
+    def test_the_dump_stays_json_and_keeps_what_the_game_wrote(self):
+        run = harness.run("wait 300\ndump d.json\nkey a\nwait 500\nkey b\n", args=["badjson"])
+        dump = run.dump("d.json")
+        self.assertEqual(dump["clock_ms"], 300)
+        self.assertIn("game_state_error", dump)
+        self.assertEqual(dump["game_state_text"], '"Stage": "waiting", ')
+        self.assertEqual(run.status, check.exit_code(1, ord("b")))
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
