@@ -1,0 +1,140 @@
+// SDL's events as the machine's mouse and keyboard see them.
+#include "platform/desktop/event_router.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using kit::desktop::EventRouter;
+using kit::desktop::FrontEndRequests;
+using kit::desktop::ScreenPoint;
+
+// Window points map to screen points by dividing by 3.
+class RecordingSink : public kit::desktop::InputSink {
+public:
+    std::vector<std::string> calls;
+    void pointer_moved(int x, int y) override { calls.push_back("move " + std::to_string(x) + " " + std::to_string(y)); }
+    void buttons_changed(uint8_t state) override { calls.push_back("buttons " + std::to_string(state)); }
+    void key_typed(uint16_t word) override { calls.push_back("key " + std::to_string(word)); }
+};
+
+SDL_Event motion(int x, int y) {
+    SDL_Event event{};
+    event.type = SDL_MOUSEMOTION;
+    event.motion.x = x;
+    event.motion.y = y;
+    return event;
+}
+
+SDL_Event button(Uint8 which, bool down, int x, int y) {
+    SDL_Event event{};
+    event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    event.button.button = which;
+    event.button.x = x;
+    event.button.y = y;
+    return event;
+}
+
+SDL_Event key(SDL_Scancode scancode, SDL_Keycode symbol, Uint16 modifiers, bool repeat = false) {
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.keysym.scancode = scancode;
+    event.key.keysym.sym = symbol;
+    event.key.keysym.mod = modifiers;
+    event.key.repeat = repeat;
+    return event;
+}
+
+struct Router {
+    RecordingSink sink;
+    EventRouter router{sink, [](int x, int y) { return ScreenPoint{x / 3, y / 3}; }};
+    FrontEndRequests requests;
+
+    void batch(std::initializer_list<SDL_Event> events) {
+        for (const SDL_Event& event : events) router.handle(event, requests);
+        router.end_batch();
+    }
+};
+
+TEST(EventRouter, MovesInOneBatchBecomeTheLastPlace) {
+    Router r;
+    r.batch({motion(30, 30), motion(60, 60), motion(90, 93)});
+    r.batch({motion(91, 95)});   // the same screen pixel: nothing new for the driver
+    EXPECT_EQ(r.sink.calls, (std::vector<std::string>{"move 30 31"}));
+}
+
+TEST(EventRouter, APressHappensWhereThePointerIs) {
+    Router r;
+    r.batch({motion(30, 30), button(SDL_BUTTON_LEFT, true, 120, 51), button(SDL_BUTTON_LEFT, false, 120, 51)});
+    EXPECT_EQ(r.sink.calls, (std::vector<std::string>{"move 10 10", "move 40 17", "buttons 1", "buttons 0"}));
+}
+
+TEST(EventRouter, BothButtonsGoingDownTogetherAreOneDriverCall) {
+    Router r;
+    r.batch({button(SDL_BUTTON_LEFT, true, 30, 30), button(SDL_BUTTON_RIGHT, true, 30, 30)});
+    r.batch({button(SDL_BUTTON_RIGHT, false, 30, 30), button(SDL_BUTTON_LEFT, false, 30, 30)});
+    EXPECT_EQ(r.sink.calls, (std::vector<std::string>{"move 10 10", "buttons 3", "buttons 1", "buttons 0"}));
+}
+
+TEST(EventRouter, PressesInSeparateBatchesOrAfterAMoveStaySeparate) {
+    Router r;
+    r.batch({button(SDL_BUTTON_LEFT, true, 30, 30)});
+    r.batch({button(SDL_BUTTON_RIGHT, true, 30, 30)});
+    r.batch({button(SDL_BUTTON_LEFT, false, 30, 30), button(SDL_BUTTON_RIGHT, false, 30, 30)});
+    r.batch({button(SDL_BUTTON_LEFT, true, 30, 30), motion(60, 30), button(SDL_BUTTON_RIGHT, true, 60, 30)});
+    EXPECT_EQ(r.sink.calls, (std::vector<std::string>{"move 10 10", "buttons 1", "buttons 3", "buttons 2",
+                                                      "buttons 0", "buttons 1", "move 20 10", "buttons 3"}));
+}
+
+TEST(EventRouter, AQuickClickInOneBatchIsStillAPressAndARelease) {
+    Router r;
+    r.batch({button(SDL_BUTTON_LEFT, true, 30, 30), button(SDL_BUTTON_LEFT, false, 30, 30)});
+    EXPECT_EQ(r.sink.calls, (std::vector<std::string>{"move 10 10", "buttons 1", "buttons 0"}));
+}
+
+TEST(EventRouter, TheMiddleButtonIsNotThere) {
+    Router r;
+    r.batch({button(SDL_BUTTON_MIDDLE, true, 30, 30), button(SDL_BUTTON_MIDDLE, false, 30, 30)});
+    EXPECT_TRUE(r.sink.calls.empty());
+}
+
+TEST(EventRouter, KeysGoToTheKeyboardExceptTheWindowsOwn) {
+    Router r;
+    r.batch({key(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, KMOD_NONE), key(SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT),
+             key(SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, KMOD_LSHIFT)});
+    EXPECT_EQ(r.sink.calls, (std::vector<std::string>{"key 283"}));
+    EXPECT_TRUE(r.requests.toggle_fullscreen);
+
+    Router held;
+    held.batch({key(SDL_SCANCODE_F11, SDLK_F11, KMOD_NONE, true)});
+    EXPECT_FALSE(held.requests.toggle_fullscreen);   // a held F11 toggles once
+}
+
+TEST(EventRouter, LosingFocusLetsHeldButtonsGo) {
+    Router r;
+    SDL_Event focus{};
+    focus.type = SDL_WINDOWEVENT;
+    focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    r.batch({button(SDL_BUTTON_LEFT, true, 30, 30)});
+    r.batch({focus});
+    EXPECT_EQ(r.sink.calls, (std::vector<std::string>{"move 10 10", "buttons 1", "buttons 0"}));
+}
+
+TEST(EventRouter, ClosingTheWindowIsRequested) {
+    Router r;
+    SDL_Event close{};
+    close.type = SDL_WINDOWEVENT;
+    close.window.event = SDL_WINDOWEVENT_CLOSE;
+    r.batch({close});
+    EXPECT_TRUE(r.requests.close);
+    Router q;
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    q.batch({quit});
+    EXPECT_TRUE(q.requests.close);
+}
+
+}  // namespace

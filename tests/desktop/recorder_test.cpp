@@ -1,0 +1,117 @@
+// The recording of a run's input as a tessera-headless script.
+#include "platform/desktop/recorder.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using kit::desktop::InputRecorder;
+
+constexpr int64_t Ms = 1'000'000;
+
+// The script's commands, without the comment lines.
+std::vector<std::string> commands(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty() && line[0] != '#') lines.push_back(line);
+    return lines;
+}
+
+TEST(Recorder, WritesClicksAndKeysWithWaitsInClockMilliseconds) {
+    std::ostringstream out;
+    InputRecorder recorder(out);
+    recorder.buttons_changed(1500 * Ms, 0, 1, 40, 17);        // left down
+    recorder.buttons_changed(1600 * Ms, 1, 0, 40, 17);        // left up: part of the click
+    recorder.key_typed(2600 * Ms + 1, 0x011B);                // rounded up to 2601
+    recorder.buttons_changed(2700 * Ms, 0, 2, 100, 150);      // right
+    recorder.buttons_changed(2800 * Ms, 0, 3, 10, 20);        // both in one driver call
+    recorder.buttons_changed(2900 * Ms, 3, 1, 10, 20);        // a release only
+    recorder.buttons_changed(2950 * Ms, 1, 3, 10, 20);        // right while left is held
+    recorder.finish(3000 * Ms, 0);
+    EXPECT_EQ(commands(out.str()), (std::vector<std::string>{
+                                       "wait 1500", "click 40 17", "wait 1101", "key 0x011B", "wait 99",
+                                       "rclick 100 150", "wait 100", "bothclick 10 20", "wait 150", "rclick 10 20"}));
+    EXPECT_NE(out.str().find("# The run ended with exit code 0 at 3000 ms."), std::string::npos);
+}
+
+TEST(Recorder, RoundingNeverAddsUpOverARun) {
+    std::ostringstream out;
+    InputRecorder recorder(out);
+    // 1000 keys 1.4 ms apart: each wait is 1 or 2, and they add up to the
+    // last key's moment rounded up, not to 1000 x 2.
+    for (int i = 1; i <= 1000; ++i) recorder.key_typed(i * 1'400'000, 0x3920);
+    int64_t total = 0;
+    for (const std::string& line : commands(out.str()))
+        if (line.rfind("wait ", 0) == 0) total += std::stoll(line.substr(5));
+    EXPECT_EQ(total, 1400);
+}
+
+TEST(Recorder, RestingPlacesAreKeptAndPassingOnesThinnedOut) {
+    std::ostringstream out;
+    InputRecorder recorder(out);
+    // A sweep of 100 moves 5 ms apart, then a rest, then one more move.
+    for (int i = 0; i < 100; ++i) recorder.pointer_moved((1000 + 5 * i) * Ms, i, 50);
+    recorder.pointer_moved(3000 * Ms, 200, 60);
+    recorder.finish(4000 * Ms, 0);
+
+    std::vector<std::string> lines = commands(out.str());
+    std::vector<std::string> moves;
+    for (const std::string& line : lines)
+        if (line.rfind("move ", 0) == 0) moves.push_back(line);
+    // The first place, one about every interval, the resting place at the end
+    // of the sweep, and the last place.
+    EXPECT_EQ(moves.front(), "move 0 50");
+    EXPECT_EQ(moves[moves.size() - 2], "move 99 50");
+    EXPECT_EQ(moves.back(), "move 200 60");
+    EXPECT_GE(moves.size(), 495 / 33u);
+    EXPECT_LE(moves.size(), 100u / 5);
+    // The rest at (99, 50) starts when the pointer got there.
+    std::string script = out.str();
+    EXPECT_NE(script.find("move 99 50\nwait 1505\nmove 200 60"), std::string::npos) << script;
+}
+
+TEST(Recorder, AMoveToTheClickedPlaceAtTheClickIsLeftToTheClick) {
+    std::ostringstream out;
+    InputRecorder recorder(out);
+    recorder.pointer_moved(500 * Ms, 30, 30);
+    recorder.pointer_moved(1000 * Ms, 40, 17);
+    recorder.buttons_changed(1000 * Ms, 0, 1, 40, 17);
+    // A pointer that waits over the item before the press keeps its move:
+    // the game may show the item lit meanwhile.
+    recorder.pointer_moved(1500 * Ms, 40, 66);
+    recorder.buttons_changed(2500 * Ms, 0, 1, 40, 66);
+    recorder.finish(3000 * Ms, 0);
+    EXPECT_EQ(commands(out.str()), (std::vector<std::string>{"wait 500", "move 30 30", "wait 500", "click 40 17",
+                                                             "wait 500", "move 40 66", "wait 1000",
+                                                             "click 40 66"}));
+}
+
+TEST(Recorder, TheHeaderNamesWhatTheReplayNeeds) {
+    std::ostringstream out;
+    InputRecorder recorder(out);
+    recorder.header({"2", "evil\nclick 1 1"}, false, 2.0, "14:03:22.17");
+    recorder.finish(0, 0);
+    std::string text = out.str();
+    EXPECT_NE(text.find("--time 14:03:22.17 --no-sound -- 2 evil?click 1 1\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("TESSERA_SPEED=2"), std::string::npos);
+    // An argument can never smuggle a command into the script.
+    EXPECT_TRUE(commands(text).empty());
+}
+
+TEST(Recorder, NothingIsWrittenAfterTheEnd) {
+    std::ostringstream out;
+    InputRecorder recorder(out);
+    recorder.pointer_moved(10 * Ms, 1, 2);
+    recorder.finish(20 * Ms, 1);
+    recorder.key_typed(30 * Ms, 0x1C0D);
+    recorder.finish(40 * Ms, 0);
+    EXPECT_EQ(commands(out.str()), (std::vector<std::string>{"wait 10", "move 1 2"}));
+    EXPECT_NE(out.str().find("exit code 1 at 20 ms"), std::string::npos);
+}
+
+}  // namespace
