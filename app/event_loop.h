@@ -2,6 +2,8 @@
 // pointer over an open menu, and dispatches menu commands and board clicks.
 #pragma once
 
+#include <cstdint>
+
 // The events the loop asks the kit to queue: left press, right press, keys.
 constexpr uint16_t EventMask = 0x800A;
 

@@ -58,6 +58,7 @@ public:
 
     friend constexpr bool operator==(const PString& a, const PString& b) { return a.view() == b.view(); }
     friend constexpr bool operator==(const PString& a, std::string_view b) { return a.view() == b; }
+    friend constexpr bool operator==(const PString& a, const char* b) { return a.view() == std::string_view(b); }
 
 private:
     uint8_t length_ = 0;

@@ -32,6 +32,16 @@ constexpr int IdleRunBeforeSleep = 8;
 
 int64_t next_retrace_after(int64_t t) { return (t / RetraceNs + 1) * RetraceNs; }
 
+// Marks the host as busy for one call, so that the clock it moves does not
+// call back into it; released however the call ends.
+class Servicing {
+public:
+    Servicing() { state.servicing = true; }
+    ~Servicing() { state.servicing = false; }
+    Servicing(const Servicing&) = delete;
+    Servicing& operator=(const Servicing&) = delete;
+};
+
 }  // namespace
 
 void start(Host& host, const Settings& settings, int argc, const char* const* argv) {
@@ -57,9 +67,8 @@ int64_t clock_ns() { return state.now; }
 void advance_to(int64_t ns) {
     if (ns <= state.now) {
         if (!state.servicing && current_host) {
-            state.servicing = true;
+            Servicing busy;
             current_host->service();
-            state.servicing = false;
         }
         return;
     }
@@ -77,9 +86,8 @@ void advance_to(int64_t ns) {
         if (current_host) current_host->present();
     }
     if (!state.servicing && current_host) {
-        state.servicing = true;
+        Servicing busy;
         current_host->service();
-        state.servicing = false;
     }
 }
 
@@ -115,9 +123,8 @@ void note_idle_poll() {
     if (++state.idle_polls < IdleRunBeforeSleep || state.servicing || !current_host) return;
     state.idle_polls = 0;
     int64_t deadline = std::min({sound_deadline_ns(), input_deadline_ns(), state.frame_due});
-    state.servicing = true;
+    Servicing busy;
     current_host->idle(deadline);
-    state.servicing = false;
 }
 
 }  // namespace kit::core

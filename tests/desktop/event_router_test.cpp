@@ -68,7 +68,8 @@ TEST(EventRouter, MovesInOneBatchBecomeTheLastPlace) {
 
 TEST(EventRouter, APressHappensWhereThePointerIs) {
     Router r;
-    r.batch({motion(30, 30), button(SDL_BUTTON_LEFT, true, 120, 51), button(SDL_BUTTON_LEFT, false, 120, 51)});
+    r.batch({motion(30, 30)});
+    r.batch({button(SDL_BUTTON_LEFT, true, 120, 51), button(SDL_BUTTON_LEFT, false, 120, 51)});
     EXPECT_EQ(r.sink.calls, (std::vector<std::string>{"move 10 10", "move 40 17", "buttons 1", "buttons 0"}));
 }
 

@@ -184,7 +184,6 @@ TEST_F(EventLoopTest, SolvingThePuzzleEndsTheLoop) {
     // Once the game is laid out: the solved board with tile 8 and the gap
     // exchanged, so that a click on the bottom-right cell solves it.
     host.at(at + 4000 * Ms, [] {
-        GridSize = 3;
         for (int r = 1; r <= 3; ++r)
             for (int c = 1; c <= 3; ++c) Board[c][r].Number = static_cast<uint16_t>((r - 1) * 3 + c);
         Board[3][3].Number = 8;
