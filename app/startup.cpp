@@ -34,6 +34,7 @@ void Clear_Zero_Filled_Storage() {
     Board = BoardCells{};
     TileWidth = 0;
     TileHeight = 0;
+    LaidOutGridSize = 0;
     RandomSeed = 0;
     MenuBarSave = kit::VirtualBuffer{};
     PaletteBuffer.fill(0);

@@ -1,6 +1,5 @@
 // The display: its type, graphics mode on and off, and the screen's pixels.
 #include <array>
-#include <cstring>
 
 #include "platform/core/clock.h"
 #include "platform/core/graphics.h"

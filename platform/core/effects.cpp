@@ -2,7 +2,6 @@
 // after every step: the fade from black and the rotation.
 #include <algorithm>
 #include <array>
-#include <cstring>
 
 #include "platform/core/clock.h"
 #include "platform/core/graphics.h"

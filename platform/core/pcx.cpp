@@ -71,22 +71,23 @@ int decode(const uint8_t* image, uint32_t size, const gfx::Surface& surface, int
     const gfx::Rect visible =
         gfx::Rect{x, y, x + header.width - 1, y + header.height - 1}.clipped(surface.width, surface.height);
     if (!visible.empty()) {
-        walk_runs(image, size, total, [&](uint64_t offset, uint8_t value, uint64_t length) {
+        // Runs come in order, so the scan line and column follow along.
+        int64_t line = 0, column = 0;
+        walk_runs(image, size, total, [&](uint64_t, uint8_t value, uint64_t length) {
             // Split the run at scan-line ends; keep what falls inside the
             // visible part of the picture.
             while (length > 0) {
-                const int64_t line = static_cast<int64_t>(offset / header.bytes_per_line);
-                const int64_t column = static_cast<int64_t>(offset % header.bytes_per_line);
-                const uint64_t in_line = std::min<uint64_t>(length, header.bytes_per_line - column);
+                const int64_t in_line = std::min<int64_t>(static_cast<int64_t>(length), header.bytes_per_line - column);
                 const int64_t sy = y + line;
                 if (sy >= visible.y1 && sy <= visible.y2) {
                     const int64_t from = std::max<int64_t>(x + column, visible.x1);
-                    const int64_t to = std::min<int64_t>(x + column + static_cast<int64_t>(in_line) - 1, visible.x2);
+                    const int64_t to = std::min<int64_t>(x + column + in_line - 1, visible.x2);
                     if (from <= to)
                         std::memset(surface.row(static_cast<int>(sy)) + from, value, static_cast<size_t>(to - from + 1));
                 }
-                offset += in_line;
-                length -= in_line;
+                column += in_line;
+                length -= static_cast<uint64_t>(in_line);
+                if (column == header.bytes_per_line) column = 0, ++line;
             }
         });
         if (surface.is_screen) gfx::screen_changed();

@@ -9,23 +9,11 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/desktop/letterbox_colour.h"
 #include "platform/desktop/wall_clock.h"
 
 namespace kit::desktop {
 namespace {
-
-uint32_t widened(const uint8_t* dac_entry) {
-    auto widen = [](uint8_t component) { return static_cast<uint32_t>(((component & 63) * 255 + 31) / 63); };
-    return widen(dac_entry[0]) << 16 | widen(dac_entry[1]) << 8 | widen(dac_entry[2]);
-}
-
-// The letterbox shows palette colour 0 as the monitor would around the
-// picture; text mode's background is black.
-uint32_t border_colour() {
-    kit::core::FrameView view = kit::core::frame();
-    if (view.text_mode || !view.dac) return 0;
-    return widened(view.dac);
-}
 
 int timeout_ms(int64_t ns) {
     int64_t ms = (ns + 999'999) / 1'000'000;
@@ -158,7 +146,7 @@ void DesktopHost::show_frame() {
     frame_pending_ = false;
     int width = 0, height = 0;
     kit::core::render_rgba(frame_pixels_.data(), width, height);
-    window_.show(frame_pixels_.data(), width, height, border_colour());
+    window_.show(frame_pixels_.data(), width, height, letterbox_colour(kit::core::frame()));
     last_show_wall_ns_ = steady_now_ns();
 }
 

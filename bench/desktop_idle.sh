@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# CPU that tessera uses while it waits for the player, beside another sliding
+# puzzle (sgt-fifteen), each alone on a private virtual X server.
+#   bench/desktop_idle.sh [path/to/tessera]
+# Each program is started, left to settle (tessera's title fade), then its
+# user + system time is read from /proc before and after 10 seconds.
+set -euo pipefail
+source "$(dirname "$0")/desktop_common.sh"
+
+SETTLE_S=3
+MEASURE_S=10
+
+require_tools
+tessera="$(tessera_program "${1:-}")"
+fifteen="$(fifteen_program)"
+start_virtual_display
+ticks_per_s="$(getconf CLK_TCK)"
+workdir="$(mktemp -d)"
+
+measure() {
+  local label="$1" pattern="$2"
+  shift 2
+  (cd "$workdir" && exec env "$@" >/dev/null 2>&1) &
+  local pid=$!
+  wait_for_window "$pattern"
+  sleep "$SETTLE_S"
+  local before after
+  before="$(cpu_ticks "$pid")"
+  sleep "$MEASURE_S"
+  after="$(cpu_ticks "$pid")"
+  stop_program "$pid"
+  local ticks=$(( after - before ))
+  awk -v label="$label" -v t="$ticks" -v hz="$ticks_per_s" -v s="$MEASURE_S" \
+    'BEGIN { printf "%-14s %8.3f s CPU in %d s   %6.2f %% of one core\n", label, t / hz, s, 100 * t / hz / s }'
+}
+
+echo "Idle CPU over ${MEASURE_S} s (after ${SETTLE_S} s to settle), resolution $(awk -v hz="$ticks_per_s" 'BEGIN { print 1 / hz }') s"
+measure "tessera" '^Tessera$' "$tessera"
+measure "sgt-fifteen" '^Fifteen$' "$fifteen"
+rm -rf "$workdir"

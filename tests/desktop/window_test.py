@@ -1,0 +1,299 @@
+"""tessera in a real window on a virtual X server, driven with xdotool.
+
+ctest sets TESSERA_DESKTOP to the program (and TESSERA_HEADLESS to the
+headless runner, when it is built, to replay the recordings). Exits with 77
+(skipped) when Xvfb or xdotool is missing.
+"""
+import ctypes
+import ctypes.util
+import io
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+from PIL import Image, ImageChops
+
+SKIPPED = 77
+SCREEN_W, SCREEN_H = 320, 200
+# Hang guards only: nothing here measures how fast anything is.
+PATIENCE_S = 60
+
+
+def missing_tools():
+    return [tool for tool in ("Xvfb", "xdotool", "import") if not shutil.which(tool)]
+
+
+class VirtualDisplay:
+    """An Xvfb server on a display number it picks itself."""
+
+    def __init__(self):
+        read_end, write_end = os.pipe()
+        self.process = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        with os.fdopen(read_end) as pipe:
+            number = pipe.readline().strip()
+        if not number:
+            self.process.kill()
+            raise RuntimeError("Xvfb did not start")
+        self.name = ":" + number
+
+    def close(self):
+        self.process.terminate()
+        self.process.wait(timeout=PATIENCE_S)
+
+
+def send_close_request(display_name, window):
+    """What a window manager does when the window's close button is pressed:
+    a WM_DELETE_WINDOW message (xdotool has no command for it)."""
+    xlib = ctypes.cdll.LoadLibrary(ctypes.util.find_library("X11"))
+
+    class ClientMessage(ctypes.Structure):
+        _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                    ("display", ctypes.c_void_p), ("window", ctypes.c_ulong),
+                    ("message_type", ctypes.c_ulong), ("format", ctypes.c_int),
+                    ("data", ctypes.c_long * 5)]
+
+    class Event(ctypes.Union):
+        _fields_ = [("xclient", ClientMessage), ("pad", ctypes.c_long * 24)]
+
+    xlib.XOpenDisplay.restype = ctypes.c_void_p
+    xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    xlib.XInternAtom.restype = ctypes.c_ulong
+    xlib.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    xlib.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                                ctypes.POINTER(Event)]
+    xlib.XFlush.argtypes = [ctypes.c_void_p]
+    xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+
+    display = xlib.XOpenDisplay(display_name.encode())
+    if not display:
+        raise RuntimeError("cannot open " + display_name)
+    event = Event()
+    event.xclient.type = 33  # ClientMessage
+    event.xclient.window = window
+    event.xclient.message_type = xlib.XInternAtom(display, b"WM_PROTOCOLS", 0)
+    event.xclient.format = 32
+    event.xclient.data[0] = xlib.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+    xlib.XSendEvent(display, window, 0, 0, ctypes.byref(event))
+    xlib.XFlush(display)
+    xlib.XCloseDisplay(display)
+
+
+class Tessera:
+    """One run of the program in its window."""
+
+    def __init__(self, display, folder, settings=None, args=()):
+        self.display = display
+        self.recording = os.path.join(folder, "recording.txt")
+        env = dict(os.environ)
+        env.update({"DISPLAY": display.name, "TESSERA_RECORD": self.recording,
+                    # The audio path runs, into nothing.
+                    "SDL_AUDIODRIVER": "dummy"})
+        env.update(settings or {})
+        self.stdout = open(os.path.join(folder, "stdout.txt"), "wb")
+        self.stderr = open(os.path.join(folder, "stderr.txt"), "wb")
+        self.process = subprocess.Popen([os.environ["TESSERA_DESKTOP"], *args], cwd=folder, env=env,
+                                        stdin=subprocess.DEVNULL, stdout=self.stdout, stderr=self.stderr)
+        found = self.xdotool("search", "--sync", "--onlyvisible", "--name", "^Tessera$")
+        self.window = int(found.split()[0])
+
+    def xdotool(self, *args):
+        done = subprocess.run(["xdotool", *args], env={**os.environ, "DISPLAY": self.display.name},
+                              capture_output=True, text=True, timeout=PATIENCE_S)
+        if done.returncode != 0:
+            raise AssertionError(f"xdotool {' '.join(args)}: {done.stderr}")
+        return done.stdout
+
+    def geometry(self):
+        values = dict(line.split("=", 1) for line in
+                      self.xdotool("getwindowgeometry", "--shell", str(self.window)).split())
+        return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
+
+    def view(self, aspect=(4, 3)):
+        """Where the screen sits in the window: the largest rectangle of the
+        shape, centred."""
+        _, _, width, height = self.geometry()
+        if width * aspect[1] >= height * aspect[0]:
+            w, h = round(height * aspect[0] / aspect[1]), height
+        else:
+            w, h = width, round(width * aspect[1] / aspect[0])
+        return (width - w) // 2, (height - h) // 2, w, h
+
+    def window_point(self, x, y, aspect=(4, 3)):
+        """The middle of screen pixel (x, y) in window coordinates."""
+        vx, vy, vw, vh = self.view(aspect)
+        return int(vx + (x + 0.5) * vw / SCREEN_W), int(vy + (y + 0.5) * vh / SCREEN_H)
+
+    def shot(self):
+        """The window's contents as the X server shows them."""
+        x, y, width, height = self.geometry()
+        done = subprocess.run(["import", "-display", self.display.name, "-window", "root", "png:-"],
+                              capture_output=True, timeout=PATIENCE_S, check=True)
+        return Image.open(io.BytesIO(done.stdout)).convert("RGB").crop((x, y, x + width, y + height))
+
+    def wait_until_still(self):
+        """Until two looks a moment apart see the same picture that is not
+        blank: the start-up fade is over and the game waits for input."""
+        deadline = time.monotonic() + PATIENCE_S
+        last = None
+        while time.monotonic() < deadline:
+            self.assert_running()
+            current = self.shot()
+            blank = all(low == high for low, high in current.getextrema())
+            if last is not None and not blank and ImageChops.difference(current, last).getbbox() is None:
+                return current
+            last = current
+            time.sleep(0.3)
+        raise AssertionError("the window never settled")
+
+    def wait_for_change(self, before, or_end=False):
+        deadline = time.monotonic() + PATIENCE_S
+        while time.monotonic() < deadline:
+            if or_end and self.process.poll() is not None:
+                return None
+            self.assert_running()
+            current = self.shot()
+            if ImageChops.difference(current, before).getbbox() is not None:
+                return current
+            time.sleep(0.1)
+        raise AssertionError("the window did not change")
+
+    def assert_running(self):
+        if self.process.poll() is not None:
+            raise AssertionError(f"tessera ended early with status {self.process.returncode}")
+
+    def click(self, x, y, button=1, aspect=(4, 3)):
+        wx, wy = self.window_point(x, y, aspect)
+        self.xdotool("mousemove", "--window", str(self.window), str(wx), str(wy))
+        self.xdotool("click", str(button))
+
+    def key(self, name):
+        self.xdotool("key", name)
+
+    def wait_for_end(self):
+        try:
+            return self.process.wait(timeout=PATIENCE_S)
+        finally:
+            self.stdout.close()
+            self.stderr.close()
+
+    def kill(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+        self.stdout.close()
+        self.stderr.close()
+
+    def recorded(self):
+        with open(self.recording, encoding="utf-8") as f:
+            return f.read().splitlines()
+
+
+def title_colour_zero():
+    """Palette colour 0 of the title picture as the display shows it: the
+    picture's 8-bit palette as the 6-bit hardware holds it, widened again."""
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets", "title.pcx")
+    with open(path, "rb") as f:
+        palette = f.read()[-768:]
+    return tuple(round((component >> 2) * 255 / 63) for component in palette[:3])
+
+
+def replay(recording, folder):
+    """Plays a recording through the headless runner; its exit status."""
+    runner = os.environ.get("TESSERA_HEADLESS")
+    done = subprocess.run([runner, "--script", recording, "--grace", "60000"], cwd=folder,
+                          capture_output=True, timeout=300, stdin=subprocess.DEVNULL)
+    return done.returncode, done.stderr.decode("latin-1")
+
+
+class WindowTest(unittest.TestCase):
+    def setUp(self):
+        self.display = VirtualDisplay()
+        self.addCleanup(self.display.close)
+        self.folder = tempfile.mkdtemp(prefix="tessera-window-")
+        self.run_ = None
+
+    def tearDown(self):
+        if self.run_:
+            self.run_.kill()
+
+    def start(self, **kwargs):
+        self.run_ = Tessera(self.display, self.folder, **kwargs)
+        return self.run_
+
+    def test_a_key_and_the_quit_command_end_the_program(self):
+        tessera = self.start()
+        self.assertEqual(tessera.geometry()[2:], (960, 720))  # three times 320 x 240
+        title = tessera.wait_until_still()
+
+        tessera.click(40, 17)            # the PROJECT button: its menu opens
+        menu = tessera.wait_for_change(title)
+        tessera.key("x")                 # keys mean nothing while a menu is open
+        tessera.click(40, 66)            # its fourth item, Quit
+        tessera.wait_for_change(menu, or_end=True)
+        # The closing screen, when there is one, asks whether to print an
+        # order form: no.
+        while tessera.process.poll() is None:
+            tessera.key("n")
+            time.sleep(0.3)
+        self.assertEqual(tessera.wait_for_end(), 0)
+
+        lines = tessera.recorded()
+        self.assertIn("click 40 17", lines)
+        self.assertIn("key 0x2D78", lines)
+        self.assertIn("click 40 66", lines)
+        self.assertLess(lines.index("click 40 17"), lines.index("key 0x2D78"))
+        self.assertLess(lines.index("key 0x2D78"), lines.index("click 40 66"))
+        self.assertTrue(lines[-1].startswith("# The run ended with exit code 0"), lines[-1])
+
+        if os.environ.get("TESSERA_HEADLESS"):
+            status, errors = replay(tessera.recording, self.folder)
+            self.assertEqual(status, 0, errors)
+
+    def test_closing_the_window_ends_the_program_with_its_recording_whole(self):
+        tessera = self.start(settings={"TESSERA_SCALE": "2", "TESSERA_ASPECT": "0", "TESSERA_SPEED": "fast"})
+        self.assertEqual(tessera.geometry()[2:], (640, 400))  # square pixels
+        with open(os.path.join(self.folder, "stderr.txt"), encoding="utf-8") as f:
+            self.assertIn('TESSERA_SPEED="fast" is not a number', f.read())
+        tessera.wait_until_still()
+
+        # A window wider than the screen's shape: the bars at the sides show
+        # palette colour 0, and a click in the left bar lands on column 0.
+        tessera.xdotool("windowsize", str(tessera.window), "1000", "400")
+        shot = tessera.wait_until_still()
+        vx, vy, vw, vh = tessera.view(aspect=(320, 200))
+        self.assertEqual((vx, vw), (180, 640))
+        for x, y in ((5, 200), (995, 200), (vx - 1, 5), (vx + vw, 395)):
+            self.assertEqual(shot.getpixel((x, y)), title_colour_zero(), (x, y))
+        tessera.xdotool("mousemove", "--window", str(tessera.window), "20", "200")
+        tessera.xdotool("click", "1")
+
+        lines_before_close = None
+        deadline = time.monotonic() + PATIENCE_S
+        while time.monotonic() < deadline:
+            lines_before_close = tessera.recorded()
+            if "click 0 100" in lines_before_close:
+                break
+            time.sleep(0.1)
+        self.assertIn("click 0 100", lines_before_close)
+
+        send_close_request(self.display.name, tessera.window)
+        self.assertEqual(tessera.wait_for_end(), 0)
+        self.assertTrue(tessera.recorded()[-1].startswith("# The run ended with exit code 0"))
+
+
+if __name__ == "__main__":
+    missing = missing_tools()
+    if missing:
+        print("skipped: no " + ", ".join(missing), file=sys.stderr)
+        sys.exit(SKIPPED)
+    if not os.environ.get("TESSERA_DESKTOP"):
+        print("TESSERA_DESKTOP is not set; run the test through ctest", file=sys.stderr)
+        sys.exit(2)
+    unittest.main()
