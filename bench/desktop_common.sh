@@ -4,7 +4,11 @@
 # The desktop build's tessera, unless named on the command line.
 tessera_program() {
   local given="${1:-}"
-  if [ -n "$given" ]; then echo "$given"; return; fi
+  if [ -n "$given" ]; then
+    [ -x "$given" ] || { echo "$given is not a program" >&2; return 1; }
+    realpath "$given"
+    return
+  fi
   local root
   root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
   for candidate in "$root/build/release/platform/desktop/tessera" "$root"/build/*/platform/desktop/tessera; do
@@ -53,11 +57,21 @@ stop_virtual_display() {
 
 now_ns() { date +%s%N; }
 
-# Waits until a visible window whose name matches $1 exists (polling every few
-# milliseconds: xdotool's own --sync looks only twice a second).
+# Whether process $1 is alive (an ended child not yet waited for is not).
+still_running() {
+  local stat
+  stat="$(cat "/proc/$1/stat" 2>/dev/null)" || return 1
+  stat="${stat##*) }"
+  [ "${stat%% *}" != Z ]
+}
+
+# Waits until a visible window whose name matches $1 exists, while process
+# $2 runs (polling every few milliseconds: xdotool's own --sync looks only
+# twice a second).
 wait_for_window() {
-  local pattern="$1" limit_ns=$(( $(now_ns) + 60000000000 ))
+  local pattern="$1" pid="$2" limit_ns=$(( $(now_ns) + 60000000000 ))
   until xdotool search --onlyvisible --name "$pattern" >/dev/null 2>&1; do
+    still_running "$pid" || { echo "the program ended before its window showed" >&2; return 1; }
     [ "$(now_ns)" -lt "$limit_ns" ] || { echo "no window named $pattern appeared" >&2; return 1; }
     sleep 0.002
   done
@@ -72,6 +86,17 @@ cpu_ticks() {
   stat="${stat##*) }"
   set -- $stat
   echo $(( ${12} + ${13} ))
+}
+
+# Times the threads of process $1 have woken from sleep: voluntary context
+# switches summed over its threads. Finer than CPU ticks for an idle program.
+wakeups() {
+  local total=0 count task
+  for task in /proc/"$1"/task/*; do
+    count="$(awk '/^voluntary_ctxt_switches/ { print $2 }' "$task/status" 2>/dev/null || echo 0)"
+    total=$(( total + ${count:-0} ))
+  done
+  echo "$total"
 }
 
 stop_program() {

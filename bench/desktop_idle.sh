@@ -22,16 +22,19 @@ measure() {
   shift 2
   (cd "$workdir" && exec env "$@" >/dev/null 2>&1) &
   local pid=$!
-  wait_for_window "$pattern"
+  wait_for_window "$pattern" "$pid"
   sleep "$SETTLE_S"
-  local before after
+  local before after woken_before woken_after
   before="$(cpu_ticks "$pid")"
+  woken_before="$(wakeups "$pid")"
   sleep "$MEASURE_S"
   after="$(cpu_ticks "$pid")"
+  woken_after="$(wakeups "$pid")"
   stop_program "$pid"
-  local ticks=$(( after - before ))
-  awk -v label="$label" -v t="$ticks" -v hz="$ticks_per_s" -v s="$MEASURE_S" \
-    'BEGIN { printf "%-14s %8.3f s CPU in %d s   %6.2f %% of one core\n", label, t / hz, s, 100 * t / hz / s }'
+  awk -v label="$label" -v t="$(( after - before ))" -v w="$(( woken_after - woken_before ))" \
+      -v hz="$ticks_per_s" -v s="$MEASURE_S" \
+    'BEGIN { printf "%-14s %7.2f s CPU in %d s  %6.2f %% of one core  %7.1f wake-ups a second\n",
+             label, t / hz, s, 100 * t / hz / s, w / s }'
 }
 
 echo "Idle CPU over ${MEASURE_S} s (after ${SETTLE_S} s to settle), resolution $(awk -v hz="$ticks_per_s" 'BEGIN { print 1 / hz }') s"

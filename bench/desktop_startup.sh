@@ -22,7 +22,7 @@ measure() {
     start="$(now_ns)"
     (cd "$workdir" && exec env "$@" >/dev/null 2>&1) &
     local pid=$!
-    wait_for_window "$pattern"
+    wait_for_window "$pattern" "$pid"
     local elapsed=$(( $(now_ns) - start ))
     stop_program "$pid"
     [ "$run" -eq 0 ] || times+=("$elapsed")

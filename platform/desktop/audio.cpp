@@ -25,6 +25,9 @@ bool AudioOutput::open() {
                                       SDL_AUDIO_ALLOW_FORMAT_CHANGE);
     if (device_ == 0) {
         std::fprintf(stderr, "tessera: no sound output (%s); playing silently\n", SDL_GetError());
+        // Nothing to play on: SDL's audio side (and its device watcher) goes.
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        subsystem_ = false;
         return false;
     }
     SDL_PauseAudioDevice(device_, 0);

@@ -21,6 +21,11 @@ public:
     void stop();
     void close();
 
+    // Whether a device is open, its format, and the bytes it has yet to play.
+    bool playing_to_device() const { return device_ != 0; }
+    const SDL_AudioSpec& device_format() const { return spec_; }
+    uint32_t queued_bytes() const { return device_ ? SDL_GetQueuedAudioSize(device_) : 0; }
+
 private:
     bool open();
 

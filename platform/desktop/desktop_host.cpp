@@ -29,7 +29,9 @@ DesktopHost::DesktopHost(Window& window, kit::core::PrinterDevice printer, std::
       router_(*this, [this](int x, int y) { return window_.to_screen(x, y); }) {
     if (recording_file_) recorder_ = std::make_unique<InputRecorder>(*recording_file_);
     if (window_.synced_to_retrace()) show_interval_ns_ = 1'000'000'000 / std::max(window_.refresh_hz(), 1);
-    frame_pixels_.resize(640 * 400);
+    // The largest frame: the text screen in its 8 x 16 cells.
+    frame_pixels_.resize(size_t{kit::core::TextColumns} * kit::core::TextCellWidth * kit::core::TextRows *
+                         kit::core::TextCellHeight);
 }
 
 void DesktopHost::begin(const std::vector<std::string>& game_arguments, bool sound_present, double speed) {
@@ -46,25 +48,36 @@ void DesktopHost::service() {
     if (frame_pending_) show_frame_when_due(now);
     // Ahead of the wall: wait, still answering the window meanwhile.
     for (int64_t ahead; (ahead = pacer_.sleep_before(kit::core::clock_ns(), now)) > 0; now = steady_now_ns())
-        wait_for_event(ahead - ahead % 1'000'000);
+        wait_for_event(ahead);
     if (now - last_poll_wall_ns_ >= PollIntervalNs) {
         last_poll_wall_ns_ = now;
         handle_events(nullptr);
     }
+    if (close_requested_ && steady_now_ns() - close_requested_wall_ns_ >= CloseGraceNs) end_on_close();
+}
+
+// The program ends as a normal end does. A game that only waits for input is
+// between its file operations; a busy one gets a moment to finish what it
+// does, so a file it is writing (created, written, closed in a row) is never
+// cut off between create and write.
+void DesktopHost::end_on_close() {
+    if (ending_) return;
+    ending_ = true;
+    kit::halt(0);
 }
 
 void DesktopHost::idle(int64_t deadline_ns) {
+    if (close_requested_) end_on_close();
     if (frame_pending_) show_frame();
     int64_t clock = kit::core::clock_ns();
     if (deadline_ns <= clock) return;
-    int64_t now = steady_now_ns();
-    // The wall time to wake at, kept clear of overflow for "no deadline".
-    int64_t until_deadline = deadline_ns == INT64_MAX ? LongestIdleNs : pacer_.wall_at(deadline_ns) - now;
-    int64_t wake = now + std::clamp<int64_t>(until_deadline, 0, LongestIdleNs);
+    // The wall time to wake at; a far deadline (or none) is cut short so the
+    // clock keeps up with the wall.
+    int64_t wake = pacer_.wall_at(clock + std::min(deadline_ns - clock, LongestIdleNs));
 
     SDL_Event event;
     bool got_event = false;
-    while (!got_event && (now = steady_now_ns()) < wake)
+    for (int64_t now = steady_now_ns(); !got_event && now < wake; now = steady_now_ns())
         got_event = SDL_WaitEventTimeout(&event, timeout_ms(wake - now)) == 1;
 
     // The clock follows the wall to the moment the wait ended, never past
@@ -73,6 +86,7 @@ void DesktopHost::idle(int64_t deadline_ns) {
     kit::core::advance_to(reached);
     last_poll_wall_ns_ = steady_now_ns();
     handle_events(got_event ? &event : nullptr);
+    if (close_requested_) end_on_close();
 }
 
 // ---------------------------------------------------------------- input
@@ -94,11 +108,9 @@ void DesktopHost::handle_events(const SDL_Event* first) {
 }
 
 void DesktopHost::carry_out(const FrontEndRequests& requests) {
-    if (requests.close && !ending_) {
-        // Closing the window ends the program as a normal end does; the
-        // kit writes files whole within one call, so none is left half-written.
-        ending_ = true;
-        kit::halt(0);
+    if (requests.close && !close_requested_) {
+        close_requested_ = true;
+        close_requested_wall_ns_ = steady_now_ns();
     }
     if (requests.toggle_fullscreen) window_.toggle_fullscreen();
     if (requests.textures_lost) window_.drop_textures();

@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <fstream>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/printer_device.h"
 #include "platform/desktop/audio.h"
@@ -25,6 +27,8 @@ public:
     // A game waiting with no deadline still wakes this often, so the clock
     // keeps up with the wall.
     static constexpr int64_t LongestIdleNs = 1'000'000'000;
+    // How long a busy game may run on after its window was closed.
+    static constexpr int64_t CloseGraceNs = 100'000'000;
 
     // `recording` may be null (no TESSERA_RECORD).
     DesktopHost(Window& window, kit::core::PrinterDevice printer, std::unique_ptr<std::ofstream> recording);
@@ -50,6 +54,7 @@ private:
     // Handles `first` (when given) and everything else waiting in SDL's queue.
     void handle_events(const SDL_Event* first);
     void carry_out(const FrontEndRequests& requests);
+    void end_on_close();
     // Waits up to `timeout_ns` for an event; true when one came (and was handled).
     bool wait_for_event(int64_t timeout_ns);
     void show_frame();
@@ -66,6 +71,8 @@ private:
     int64_t last_show_wall_ns_ = 0;
     int64_t show_interval_ns_ = 0;   // the display's retrace period when presents wait for it
     bool frame_pending_ = false;
+    bool close_requested_ = false;
+    int64_t close_requested_wall_ns_ = 0;
     bool ending_ = false;
     int pointer_x_ = kit::ScreenWidth / 2, pointer_y_ = kit::ScreenHeight / 2;
     uint8_t buttons_ = 0;

@@ -48,8 +48,9 @@ int main(int argc, char** argv) {
     const kit::desktop::DesktopSettings& settings = parsed.settings;
 
     SDL_SetMainReady();
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "tessera: cannot start the display: %s\n", SDL_GetError());
+    std::string error;
+    if (!kit::desktop::start_video(error)) {
+        std::fprintf(stderr, "tessera: cannot open a window: %s\n", error.c_str());
         return 1;
     }
     kit::desktop::Window window;
@@ -57,7 +58,6 @@ int main(int argc, char** argv) {
     window_options.scale = settings.window_scale;
     window_options.fullscreen = settings.start_fullscreen;
     window_options.aspect = settings.four_by_three ? kit::desktop::MonitorAspect : kit::desktop::SquarePixelAspect;
-    std::string error;
     if (!window.open(window_options, 0x000000, error)) {
         std::fprintf(stderr, "tessera: cannot open a window: %s\n", error.c_str());
         SDL_Quit();

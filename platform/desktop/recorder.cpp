@@ -10,6 +10,8 @@
 namespace kit::desktop {
 namespace {
 
+constexpr int64_t LongestWaitMs = 2'000'000'000;
+
 int64_t ms_rounded_up(int64_t ns) { return ns <= 0 ? 0 : (ns + 999'999) / 1'000'000; }
 
 // Comment text stays on its own line whatever the arguments hold.
@@ -43,7 +45,9 @@ void InputRecorder::header(const std::vector<std::string>& game_arguments, bool 
 
 void InputRecorder::write_command(int64_t clock_ns, const std::string& command) {
     int64_t at_ms = std::max(ms_rounded_up(clock_ns), last_command_ms_);
-    if (at_ms > last_command_ms_) out_ << "wait " << (at_ms - last_command_ms_) << "\n";
+    // A script's wait is a 32-bit number: weeks of idling take several.
+    for (int64_t left = at_ms - last_command_ms_; left > 0; left -= LongestWaitMs)
+        out_ << "wait " << std::min(left, LongestWaitMs) << "\n";
     last_command_ms_ = at_ms;
     out_ << command << "\n";
     out_.flush();

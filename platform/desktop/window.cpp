@@ -5,6 +5,7 @@
 #include "platform/desktop/window.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/kit.h"
 
@@ -26,7 +27,38 @@ SDL_Renderer* create_renderer(SDL_Window* window) {
     return nullptr;
 }
 
+// SDL falls back to drivers that draw into memory when no display answers;
+// a game nobody can see is no use unless someone asked for exactly that.
+bool shows_nothing_unasked(const char* driver) {
+    if (!driver || (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0)) return false;
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    return !asked || !*asked;
+}
+
+bool display_named() {
+    const char* x11 = SDL_getenv("DISPLAY");
+    const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+    return (x11 && *x11) || (wayland && *wayland);
+}
+
 }  // namespace
+
+bool start_video(std::string& error) {
+    constexpr int Tries = 5;
+    for (int attempt = 1;; ++attempt) {
+        if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+            error = SDL_GetError();
+            return false;
+        }
+        if (!shows_nothing_unasked(SDL_GetCurrentVideoDriver())) return true;
+        SDL_Quit();
+        if (!display_named() || attempt == Tries) {
+            error = "no display could be reached (is DISPLAY or WAYLAND_DISPLAY set?)";
+            return false;
+        }
+        SDL_Delay(static_cast<Uint32>(20 * attempt));
+    }
+}
 
 Window::~Window() { close(); }
 

@@ -12,6 +12,12 @@
 
 namespace kit::desktop {
 
+// Starts SDL's video. A display server that turns a connection away (a busy
+// virtual X server does, now and then) is given a few more tries before SDL's
+// fallback to drawing into memory is taken. False with `error` set when no
+// display answers.
+bool start_video(std::string& error);
+
 struct WindowOptions {
     int scale = 3;
     bool fullscreen = false;

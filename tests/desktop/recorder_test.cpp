@@ -51,6 +51,14 @@ TEST(Recorder, RoundingNeverAddsUpOverARun) {
     EXPECT_EQ(total, 1400);
 }
 
+TEST(Recorder, AWaitTooLongForOneLineIsSplit) {
+    std::ostringstream out;
+    InputRecorder recorder(out);
+    recorder.key_typed(int64_t{5'000'000'000} * Ms, 0x011B);   // about 58 days in
+    EXPECT_EQ(commands(out.str()), (std::vector<std::string>{"wait 2000000000", "wait 2000000000",
+                                                             "wait 1000000000", "key 0x011B"}));
+}
+
 TEST(Recorder, RestingPlacesAreKeptAndPassingOnesThinnedOut) {
     std::ostringstream out;
     InputRecorder recorder(out);

@@ -23,6 +23,20 @@ SCREEN_W, SCREEN_H = 320, 200
 PATIENCE_S = 60
 
 
+def x_tool(display, args, **kwargs):
+    """Runs an X client. A virtual X server now and then turns a connection
+    away when clients come and go quickly; such a refusal is tried again."""
+    for attempt in range(5):
+        done = subprocess.run(args, env={**os.environ, "DISPLAY": display.name}, capture_output=True,
+                              timeout=PATIENCE_S, **kwargs)
+        errors = done.stderr if isinstance(done.stderr, str) else done.stderr.decode("latin-1")
+        refused = "open display" in errors.lower() or "open x server" in errors.lower()
+        if done.returncode == 0 or not refused:
+            return done
+        time.sleep(0.05 * (attempt + 1))
+    return done
+
+
 def missing_tools():
     return [tool for tool in ("Xvfb", "xdotool", "import") if not shutil.which(tool)]
 
@@ -100,12 +114,25 @@ class Tessera:
         self.stderr = open(os.path.join(folder, "stderr.txt"), "wb")
         self.process = subprocess.Popen([os.environ["TESSERA_DESKTOP"], *args], cwd=folder, env=env,
                                         stdin=subprocess.DEVNULL, stdout=self.stdout, stderr=self.stderr)
-        found = self.xdotool("search", "--sync", "--onlyvisible", "--name", "^Tessera$")
-        self.window = int(found.split()[0])
+        self.window = self.wait_for_window()
+
+    def wait_for_window(self):
+        deadline = time.monotonic() + PATIENCE_S
+        while time.monotonic() < deadline:
+            if self.process.poll() is not None:
+                self.stderr.flush()
+                with open(self.stderr.name, encoding="latin-1") as f:
+                    raise AssertionError(f"tessera ended with status {self.process.returncode} "
+                                         f"before its window showed:\n{f.read()}")
+            found = x_tool(self.display, ["xdotool", "search", "--onlyvisible", "--name", "^Tessera$"],
+                           text=True)
+            if found.returncode == 0 and found.stdout.split():
+                return int(found.stdout.split()[0])
+            time.sleep(0.05)
+        raise AssertionError("the window never showed")
 
     def xdotool(self, *args):
-        done = subprocess.run(["xdotool", *args], env={**os.environ, "DISPLAY": self.display.name},
-                              capture_output=True, text=True, timeout=PATIENCE_S)
+        done = x_tool(self.display, ["xdotool", *args], text=True)
         if done.returncode != 0:
             raise AssertionError(f"xdotool {' '.join(args)}: {done.stderr}")
         return done.stdout
@@ -133,8 +160,9 @@ class Tessera:
     def shot(self):
         """The window's contents as the X server shows them."""
         x, y, width, height = self.geometry()
-        done = subprocess.run(["import", "-display", self.display.name, "-window", "root", "png:-"],
-                              capture_output=True, timeout=PATIENCE_S, check=True)
+        done = x_tool(self.display, ["import", "-window", "root", "png:-"])
+        if done.returncode != 0:
+            raise AssertionError("import: " + done.stderr.decode("latin-1"))
         return Image.open(io.BytesIO(done.stdout)).convert("RGB").crop((x, y, x + width, y + height))
 
     def wait_until_still(self):
@@ -217,6 +245,7 @@ class WindowTest(unittest.TestCase):
         self.display = VirtualDisplay()
         self.addCleanup(self.display.close)
         self.folder = tempfile.mkdtemp(prefix="tessera-window-")
+        self.addCleanup(shutil.rmtree, self.folder, ignore_errors=True)
         self.run_ = None
 
     def tearDown(self):
