@@ -7,6 +7,7 @@
 
 #include "media/pictures.h"
 #include "puzzle/board.h"
+#include "widgets/record_list.h"
 #include "widgets/saved_areas.h"
 
 DropMenu* MenuList = nullptr;
@@ -77,14 +78,7 @@ int Create_Drop_Menu(uint8_t key, uint8_t owner_key, int16_t x1, int16_t y1, int
     // The records live on the program's own heap for the whole run; the save
     // area starts out invalid.
     auto* menu = new (kit::heap_alloc(sizeof(DropMenu))) DropMenu{};
-    menu->Next = nullptr;
-    if (MenuList == nullptr) {
-        MenuList = menu;
-    } else {
-        DropMenu* tail = MenuList;
-        while (tail->Next != nullptr) tail = tail->Next;
-        tail->Next = menu;
-    }
+    Append_At_Tail(MenuList, menu);
 
     menu->Key = key;
     menu->OwnerKey = owner_key;

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "widgets/drop_menus.h"
+#include "widgets/record_list.h"
 #include "widgets/saved_areas.h"
 
 MenuButton* ButtonList = nullptr;
@@ -48,14 +49,7 @@ int Create_Menu_Button(uint8_t key, uint8_t menu_key, int16_t x1, int16_t y1, co
 
     // The records live on the program's own heap for the whole run.
     auto* button = new (kit::heap_alloc(sizeof(MenuButton))) MenuButton{};
-    button->Next = nullptr;
-    if (ButtonList == nullptr) {
-        ButtonList = button;
-    } else {
-        MenuButton* tail = ButtonList;
-        while (tail->Next != nullptr) tail = tail->Next;
-        tail->Next = button;
-    }
+    Append_At_Tail(ButtonList, button);
 
     button->Key = key;
     button->MenuKey = menu_key;
