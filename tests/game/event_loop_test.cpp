@@ -1,10 +1,13 @@
 // The event loop: the three screen states and what each press, right press
-// and key does in them, the end on Quit and on a solved puzzle, and a loop
-// with nothing to do only polling, so the host may sleep.
+// and key does in them, the sound each command queues, the end on Quit and
+// on a solved puzzle, and a loop with nothing to do only polling, so the host
+// may sleep.
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "app/event_loop.h"
+#include "media/assets.h"
 #include "menu_fixture.h"
 #include "platform/core/clock.h"
 #include "puzzle/sliding.h"
@@ -39,13 +42,13 @@ protected:
         Build_And_Show_Menu_Bar();
     }
 
-    // Plays the steps two seconds apart (time enough for a new game to be
-    // laid out and shuffled), then runs the loop until it returns (true) or
-    // waits with no input left (false).
-    bool Play(const std::vector<Step>& steps) {
+    // Plays the steps `spacing_ms` apart (by default time enough for a new
+    // game to be laid out and shuffled), then runs the loop until it returns
+    // (true) or waits with no input left (false).
+    bool Play(const std::vector<Step>& steps, int64_t spacing_ms = 2000) {
         int64_t at = kit::core::clock_ns();
         for (const Step& s : steps) {
-            at += 2000 * Ms;
+            at += spacing_ms * Ms;
             host.at(at, [s] {
                 switch (s.input) {
                     case Input::Move: kit::core::inject_mouse_move(s.x, s.y); break;
@@ -108,6 +111,10 @@ TEST_F(EventLoopTest, EachInputMovesBetweenBarMenuAndBoardAsTheTableSays) {
         {"B to A: Easy after Hard", {DifficultyButton, Click(200, 44), DifficultyButton, Click(200, 33)}, true, 0,
          false, 1},
         {"B to A: Rocks", {Picture, Click(100, 44)}, true, 0, false, 1, 2},
+        {"B to A: Load Session", {Project, Click(60, 33)}, true, 0, false},
+        {"B to A: Save Session", {Project, Click(60, 44)}, true, 0, false},
+        {"B to A: About", {Project, Click(60, 55)}, true, 0, false},
+        {"B to A: GO! before a game only closes the open menu", {Project, Go}, true, 0, false},
         {"A to C: GO! before a game starts one", {Go}, false, 0, true},
         {"C: keys other than Esc do nothing", {Go, Key(0x1E61)}, false, 0, true},
         {"C to A: Esc", {Go, Key(Esc)}, true, 0, true},
@@ -119,6 +126,19 @@ TEST_F(EventLoopTest, EachInputMovesBetweenBarMenuAndBoardAsTheTableSays) {
         {"B stays: GO!'s bottom margin", {Go, RightClick(160, 100), Go, Click(260, 52)}, true, 3, true},
         {"B to C: a right press in a game", {Go, RightClick(160, 100), Project, RightClick(60, 40)}, false, 0,
          true},
+        {"B to A: a difficulty during a game, without a new board",
+         {Go, RightClick(160, 100), DifficultyButton, Click(200, 55)},
+         true,
+         0,
+         true,
+         3},
+        {"A to C: GO! after a picture starts a game on it",
+         {Go, RightClick(160, 100), Picture, Click(100, 55), Go},
+         false,
+         0,
+         true,
+         1,
+         3},
         {"B to A: a picture ends the game",
          {Go, RightClick(160, 100), Picture, Click(100, 55), RightClick(160, 100)},
          true,
@@ -163,6 +183,59 @@ TEST_F(EventLoopTest, ChoosingHardMovesTheCheckMark) {
     EXPECT_EQ(ink_in_first_column(31), 0);
     EXPECT_GT(ink_in_first_column(41), 0);
     EXPECT_EQ(ink_in_first_column(51), 0);
+}
+
+// Each command's sound, and whether it starts before the command runs (the
+// menu still open) or only on the loop's next pass. Steps are far enough
+// apart that every sound has ended before the next input.
+TEST_F(EventLoopTest, EachCommandQueuesItsSound) {
+    struct Started {
+        uint8_t code;
+        bool menu_open;
+    };
+    const struct {
+        const char* name;
+        std::vector<Step> steps;
+        std::vector<Started> started;
+    } cases[] = {
+        {"Load Session", {Project, Click(60, 33)}, {{7, true}}},
+        {"Save Session", {Project, Click(60, 44)}, {{7, true}}},
+        {"About", {Project, Click(60, 55)}, {{7, true}}},
+        {"PROJECT's bottom margin", {Project, Click(60, 72)}, {}},
+        {"a press outside the menu", {Picture, Click(200, 150)}, {}},
+        {"Rocks", {Picture, Click(100, 44)}, {{7, true}}},
+        {"PICTURE's bottom margin", {Picture, Click(100, 62)}, {}},
+        {"Hard", {DifficultyButton, Click(200, 44)}, {{5, false}}},
+        // New_Board starts sound 2 before it pops GO! up, then queues 6.
+        {"GO! before a game", {Go}, {{2, true}, {6, false}}},
+        {"NEW", {Go, RightClick(160, 100), Go, Click(260, 30)}, {{2, true}, {6, false}, {2, true}, {6, false}}},
+        {"CONTINUE", {Go, RightClick(160, 100), Go, Click(260, 40)}, {{2, true}, {6, false}}},
+        {"right presses", {Go, RightClick(160, 100), RightClick(160, 100)}, {{2, true}, {6, false}}},
+        {"Esc", {Go, Key(Esc)}, {{2, true}, {6, false}, {2, false}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        settings.sound_present = true;
+        Start_Machine();
+        Init_Sound();
+        ASSERT_TRUE(SoundAvailable);
+        Build_And_Show_Menu_Bar();
+        std::vector<Started> started;
+        host.on_sound_started = [&] {
+            const uint32_t size = host.sounds.back().image_size;
+            uint8_t code = 0;
+            for (uint8_t k = 1; k <= 7; ++k)
+                if (SoundTable[k].Size == size) code = k;
+            started.push_back({code, Any_Menu_Open()});
+        };
+        EXPECT_FALSE(Play(c.steps, 15'000));
+        host.on_sound_started = nullptr;
+        EXPECT_EQ(started.size(), c.started.size());
+        for (size_t i = 0; i < std::min(started.size(), c.started.size()); ++i) {
+            EXPECT_EQ(started[i].code, c.started[i].code) << "sound " << i;
+            EXPECT_EQ(started[i].menu_open, c.started[i].menu_open) << "sound " << i;
+        }
+    }
 }
 
 TEST_F(EventLoopTest, QuitEndsTheLoopWithTheQuitSoundQueued) {

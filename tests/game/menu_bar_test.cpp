@@ -107,11 +107,43 @@ TEST_F(MenuBarTest, TheOtherOperationsIgnoreAMissingButton) {
     EXPECT_FALSE(Any_Menu_Open());
 }
 
-// A button whose menu cannot be found stops the program when pressed.
-TEST_F(MenuBarTest, PressingAButtonWhoseMenuIsMissingEndsTheProgram) {
+// A button whose menu cannot be found stops the program when pressed, and
+// when released.
+TEST_F(MenuBarTest, PressingOrReleasingAButtonWhoseMenuIsMissingEndsTheProgram) {
     Build_And_Show_Menu_Bar();
     Create_Menu_Button(7, 9, 290, 10, "X", 1, DefaultBoxColour);
     EXPECT_EQ(Exit_Code_Of([] { Press_Button(7); }), 1);
+
+    MenuButton* button = ButtonList;
+    while (button->Key != 7) button = button->Next;
+    button->Pressed = 1;
+    EXPECT_EQ(Exit_Code_Of([] { Release_Button(7); }), 1);
+}
+
+// Pressing and releasing leave a disabled button alone; disabling and
+// enabling redraw it but never touch its pressed flag.
+TEST_F(MenuBarTest, ADisabledButtonIsNeitherPressedNorReleased) {
+    Build_And_Show_Menu_Bar();
+    Disable_Button(4);
+    const Screen disabled = Screen_Now();
+    Press_Button(4);
+    EXPECT_EQ(Screen_Now(), disabled);
+    EXPECT_EQ(Button(4).Pressed, 0);
+    EXPECT_FALSE(Any_Menu_Open());
+
+    Enable_Button(4);
+    Press_Button(4);
+    Disable_Button(4);
+    EXPECT_EQ(Button(4).Pressed, 1);
+    const Screen pressed_then_disabled = Screen_Now();
+    Release_Button(4);
+    EXPECT_EQ(Screen_Now(), pressed_then_disabled);
+    EXPECT_EQ(Button(4).Pressed, 1);
+    EXPECT_EQ(Menu(4).Open, 1);
+
+    Enable_Button(4);
+    EXPECT_EQ(Button(4).Pressed, 1);
+    EXPECT_EQ(Pixel_Now(76, 11), Light);  // drawn raised all the same
 }
 
 TEST_F(MenuBarTest, ShowingDrawsTheBarAndRaisedButtonsAndHidingRestoresThePicture) {

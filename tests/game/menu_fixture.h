@@ -70,6 +70,12 @@ public:
         ++idles;
         TestHost::idle(deadline_ns);
     }
+    // Called the moment a sound starts, to see what the game was doing then.
+    std::function<void()> on_sound_started;
+    void sound_started(const uint8_t* samples, uint32_t count, uint32_t rate, uint32_t image_size) override {
+        TestHost::sound_started(samples, count, rate, image_size);
+        if (on_sound_started) on_sound_started();
+    }
 };
 
 class MenuTest : public ::testing::Test {

@@ -207,14 +207,14 @@ TEST_F(SavedAreaTest, RemovingAnAreaThatWasNeverSavedChangesNothing) {
 // buffer the program stops with exit code 1 before touching anything.
 TEST_F(SavedAreaTest, WhileDrawingGoesToABufferBothStopTheProgram) {
     const struct {
-        const char* name;
+        const char* label;
         std::function<void(kit::VirtualBuffer&)> call;
     } cases[] = {
-        {"Draw_Box_ND", [](kit::VirtualBuffer& b) { Draw_Box_ND(20, 20, 80, 60, b, DefaultBoxColour); }},
-        {"UnDrawBox_ND", [](kit::VirtualBuffer& b) { UnDrawBox_ND(20, 20, b); }},
+        {"Procedure Draw_Box_ND", [](kit::VirtualBuffer& b) { Draw_Box_ND(20, 20, 80, 60, b, DefaultBoxColour); }},
+        {"Procedure UnDrawBox_ND", [](kit::VirtualBuffer& b) { UnDrawBox_ND(20, 20, b); }},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.label);
         Start_Machine();
         kit::VirtualBuffer target, area;
         ASSERT_EQ(Make_Virtual_Buffer(DisplayType, 319, 199, target), 0);
@@ -225,6 +225,7 @@ TEST_F(SavedAreaTest, WhileDrawingGoesToABufferBothStopTheProgram) {
 
         EXPECT_EQ(Exit_Code_Of([&] { c.call(area); }), 1);
         EXPECT_EQ(ErrorMessage.view(), "Internal Error: This Proc. can not work with virt. buffs.");
+        EXPECT_EQ(CurrentProc.view(), c.label);
         EXPECT_EQ(Screen_Now(), before);
     }
 }
