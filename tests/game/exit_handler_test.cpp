@@ -42,6 +42,7 @@ protected:
 
         kit::select_kit_cursor(1);
         ASSERT_EQ(kit::mouse_init(), 0);
+        kit::cursor_tracking(1);
         kit::cursor_show(1);
         kit::event_handler(0x800A);
         SoundQueue = PString();
@@ -93,10 +94,15 @@ TEST_F(ExitHandlerTest, ErrorEndRestoresTheMachineAndReports) {
     ASSERT_EQ(host.sounds.size(), 1u);
     EXPECT_TRUE(host.sounds[0].early) << "the sound was not stopped";
     EXPECT_FALSE(kit::core::frame().cursor_visible);
+    EXPECT_EQ(kit::core::cursor_hide_counter(), -1) << "the cursor was not hidden";
     EXPECT_EQ(PreviousProcRuns, 1);
 
-    // Neither the mouse handler nor the keyboard poller is hooked any more.
+    // Neither the mouse handler nor the keyboard poller is hooked any more:
+    // the cursor no longer follows the pointer, and nothing is queued.
+    const int cursor_x = kit::core::frame().cursor_x, cursor_y = kit::core::frame().cursor_y;
     kit::core::inject_mouse_move(50, 50);
+    EXPECT_EQ(kit::core::frame().cursor_x, cursor_x) << "the mouse driver was not reset";
+    EXPECT_EQ(kit::core::frame().cursor_y, cursor_y) << "the mouse driver was not reset";
     kit::core::inject_mouse_buttons(1);
     kit::core::inject_key(0x1C0D);
     kit::core::advance_to(kit::core::clock_ns() + 500 * Ms);
@@ -121,6 +127,19 @@ TEST_F(ExitHandlerTest, ReportNeverHoldsTheDiagnosticStrings) {
     EXPECT_EQ(screen.find("initializing"), std::string::npos);
     EXPECT_EQ(Text_Row(0), "Exit = 1 Addr =");
     EXPECT_EQ(Text_Row(1), "Error: Not enough memory");
+}
+
+// A fault while the text screen already shows something (the closing notice)
+// switches text mode on again: the old text is cleared before the report.
+TEST_F(ExitHandlerTest, FaultInTextModeClearsTheTextFirst) {
+    kit::display_mode(0);
+    kit::console_write("Closing notice");
+    kit::console_end_line();
+    kit::console_write("Print the order form (Y/N)?");
+    EXPECT_EQ(End_With([] { kit::fault(101); }), 101);
+    EXPECT_EQ(Text_Row(0), "Exit = 101 Addr =");
+    EXPECT_EQ(Text_Row(1), "Error: Not enough memory");
+    for (int row = 2; row < kit::core::TextRows; ++row) EXPECT_EQ(Text_Row(row), "") << "row " << row;
 }
 
 struct CodeCase {

@@ -51,6 +51,49 @@ TEST_F(PicturesTest, ShowPictureBringsItsOwnPalette) {
     EXPECT_EQ(kit::core::cursor_hide_counter(), 0);
 }
 
+// A host that notes every frame it is given: what the screen held and what
+// the hardware palette showed at that retrace.
+class RecordingHost : public test::TestHost {
+public:
+    struct Shown {
+        std::vector<uint8_t> screen;
+        Palette dac;
+    };
+    std::vector<Shown> frames;
+    void present() override { frames.push_back({Screen(), Hardware_Palette()}); }
+};
+
+// A picture is never seen in another picture's colours: every frame shown
+// while Show_Picture changes Earth into Rocks is the old picture in its own
+// palette, anything on a black palette, or the new picture in its own.
+TEST(ShowPictureFramesTest, NoPictureIsSeenInAnotherPalette) {
+    RecordingHost host;
+    frame_test::Start_Graphics(host);
+    PictureIndex = 1;
+    Show_Picture();
+    const std::vector<uint8_t> earth_screen = Screen();
+    const Palette earth_palette = Hardware_Palette();
+
+    host.frames.clear();
+    PictureIndex = 2;
+    Show_Picture();
+    kit::delay_ms(100);
+    const std::vector<uint8_t> rocks_screen = Screen();
+    const Palette rocks_palette = Hardware_Palette();
+    ASSERT_NE(rocks_screen, earth_screen);
+    ASSERT_NE(rocks_palette, earth_palette);
+
+    ASSERT_FALSE(host.frames.empty());
+    for (size_t i = 0; i < host.frames.size(); ++i) {
+        const RecordingHost::Shown& f = host.frames[i];
+        const bool black = f.dac == Palette{};
+        const bool old_picture = f.screen == earth_screen && f.dac == earth_palette;
+        const bool new_picture = f.screen == rocks_screen && f.dac == rocks_palette;
+        EXPECT_TRUE(black || old_picture || new_picture) << "frame " << i;
+    }
+    EXPECT_EQ(host.frames.back().dac, rocks_palette);
+}
+
 TEST_F(PicturesTest, SamePictureTwiceGivesTheSameIndices) {
     for (uint8_t picture : {2, 3}) {
         PictureIndex = picture;
@@ -105,17 +148,19 @@ TEST_F(PicturesTest, BlackThenFromBlackRestoresTheScreen) {
 }
 
 TEST_F(PicturesTest, InitDisplayDrawsTheTitleBehindBlack) {
-    // The start values, as the start-up sets them before the display.
-    BlackIndex = 0;
-    GreyIndex = 2;
-    WhiteIndex = 255;
+    // Values other than the title's own entries, so that the lookups show,
+    // and the cursor shows that the mouse was started before them.
+    BlackIndex = 5;
+    GreyIndex = 6;
+    WhiteIndex = 37;
     Init_Display();
     EXPECT_EQ(Hardware_Palette(), Palette{}) << "the title must stay invisible";
     EXPECT_EQ(PaletteBuffer, Palette_Of(0));
     EXPECT_EQ(BlackIndex, 0);
     EXPECT_EQ(GreyIndex, 2);
     EXPECT_EQ(WhiteIndex, 255);
-    EXPECT_EQ(kit::core::frame().cursor_colour, 255);
+    EXPECT_EQ(kit::colour_lookup(PaletteType, 25, 25, 25), 2) << "the kit's palette copy is not the title's";
+    EXPECT_EQ(kit::core::frame().cursor_colour, 37);
     EXPECT_TRUE(kit::core::frame().cursor_visible);
 
     // The screen holds the title: the same pixels the kit decodes from it.
@@ -143,6 +188,26 @@ TEST_F(PicturesTest, FadeEndsOnPaletteBuffer) {
         EXPECT_EQ(target[3 * found], target[3 * entry]);
         EXPECT_EQ(target[3 * found + 1], target[3 * entry + 1]);
         EXPECT_EQ(target[3 * found + 2], target[3 * entry + 2]);
+    }
+}
+
+// The other display types fade only their own colours: 2 for type 6, 16 for
+// type 7; the rest of the hardware palette stays as it was.
+TEST_F(PicturesTest, FadeCoversTheColoursOfTheDisplayType) {
+    struct Case {
+        int16_t display_type;
+        int colours;
+    };
+    Palette target{};
+    for (int i = 0; i < 768; ++i) target[i] = static_cast<uint8_t>(1 + i % 63);
+    for (const Case c : {Case{6, 2}, Case{7, 16}, Case{8, 256}}) {
+        DisplayType = c.display_type;
+        PaletteBuffer = target;
+        Set_Palette_To_Black();
+        Fade_Palette_From_Black(2);
+        const Palette shown = Hardware_Palette();
+        for (int i = 0; i < 768; ++i)
+            ASSERT_EQ(shown[i], i < 3 * c.colours ? target[i] : 0) << "type " << c.display_type << " byte " << i;
     }
 }
 

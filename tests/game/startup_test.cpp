@@ -11,6 +11,7 @@
 #include "app/globals.h"
 #include "app/tessera.h"
 #include "frame_machine.h"
+#include "media/assets.h"
 #include "media/pictures.h"
 #include "media/sound_queue.h"
 #include "puzzle/board.h"
@@ -75,19 +76,22 @@ INSTANTIATE_TEST_SUITE_P(CommandLine, ArgumentTest, ::testing::ValuesIn(Argument
 
 // ---------------------------------------------------------------- the mouse
 
-TEST(InitMouseTest, CursorShownInTheStartWhiteEntry) {
+// The cursor takes whatever WhiteIndex holds (the kit's own default colour
+// is 255, so another entry shows that it was set).
+TEST(InitMouseTest, CursorShownInTheWhiteEntry) {
     test::TestHost host;
     frame_test::Start_Graphics(host);
-    WhiteIndex = 255;
+    WhiteIndex = 37;
     Init_Mouse();
     EXPECT_EQ(CurrentProc.view(), "procedure Init_Mouse");
     EXPECT_EQ(kit::core::cursor_hide_counter(), 0);
     EXPECT_TRUE(kit::core::frame().cursor_visible);
-    EXPECT_EQ(kit::core::frame().cursor_colour, 255);
+    EXPECT_EQ(kit::core::frame().cursor_colour, 37);
 
     UnInit_Mouse();
     EXPECT_EQ(CurrentProc.view(), "procedure UnInit_Mouse");
     EXPECT_FALSE(kit::core::frame().cursor_visible);
+    EXPECT_EQ(kit::core::cursor_hide_counter(), -1);
     EXPECT_EQ(ErrorMessage.view(), "");
 }
 
@@ -202,6 +206,60 @@ StartState Start_Program(std::vector<const char*> arguments) {
     } catch (const Observed&) {
     }
     return state;
+}
+
+// Quit from the PROJECT menu: the menu bar comes off the screen (the title
+// is whole again), the mouse and the input handler are taken down, the Quit
+// sound is heard to its end, and the program ends with code 0 and no report.
+TEST(ShutdownTest, AfterQuitTheMachineIsPutBackInOrder) {
+    test::TestHost host;
+    const char* const argv[] = {"tessera"};
+    kit::core::start(host, kit::core::Settings{}, 1, argv);
+    // Long after the start-up sound, so that the Quit sound starts.
+    host.at(5000 * Ms, [] {
+        kit::core::inject_mouse_move(40, 17);  // PROJECT
+        kit::core::inject_mouse_buttons(1);
+        kit::core::inject_mouse_buttons(0);
+    });
+    host.at(5300 * Ms, [] {
+        kit::core::inject_mouse_move(40, 66);  // Quit, the fourth item
+        kit::core::inject_mouse_buttons(1);
+        kit::core::inject_mouse_buttons(0);
+    });
+    int code = -1;
+    try {
+        Tessera_Main();
+    } catch (const test::ProgramEnded& ended) {
+        code = ended.code;
+    }
+    ASSERT_EQ(code, 0);
+
+    EXPECT_FALSE(MenuVisible);
+    for (const MenuButton* b = ButtonList; b != nullptr; b = b->Next)
+        EXPECT_EQ(b->Enabled, 0) << "button " << int(b->Key);
+    EXPECT_FALSE(kit::core::frame().text_mode);
+    EXPECT_EQ(std::string(kit::core::frame().text, kit::core::TextColumns), std::string(kit::core::TextColumns, ' '))
+        << "a report was written";
+    EXPECT_EQ(kit::core::cursor_hide_counter(), -1);
+    EXPECT_FALSE(kit::core::frame().cursor_visible);
+
+    ASSERT_EQ(host.sounds.size(), 2u);
+    EXPECT_EQ(host.sounds[1].image_size, SoundTable[4].Size);
+    EXPECT_FALSE(host.sounds[1].early);
+    EXPECT_GE(kit::core::clock_ns(), host.sounds[1].end_ns);
+
+    // Neither the mouse handler nor the keyboard poller queues anything.
+    kit::core::inject_mouse_move(100, 150);
+    kit::core::inject_mouse_buttons(1);
+    kit::core::inject_key(0x011B);
+    kit::core::advance_to(kit::core::clock_ns() + 500 * Ms);
+    EXPECT_EQ(kit::core::event_queue_count(), 0);
+
+    // The screen is the title picture again, menu bar gone.
+    const std::vector<uint8_t> screen = frame_test::Screen();
+    frame_test::Fill_Screen(7);
+    kit::display_pcx(PictureTable[0].Address, PictureTable[0].Size, 0, 0, 0);
+    EXPECT_EQ(screen, frame_test::Screen());
 }
 
 TEST(StartUpTest, NoArgumentGivesEarth) { EXPECT_EQ(Start_Program({}).picture_index, 1); }
