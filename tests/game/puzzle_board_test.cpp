@@ -156,11 +156,17 @@ TEST_F(PuzzleBoardTest, ASmallerBoardLeavesTheCellsOutsideItsSquareAsTheLargerOn
     EXPECT_EQ(Board[4][1].X, 189);  // the 5 x 5 board's, not 3 x 3 arithmetic
 }
 
-TEST_F(PuzzleBoardTest, LayoutQueuesTheNewBoardSoundAndShowsTheCursorAgain) {
-    Queue_Sound(2);  // the GO! sound, which the pump at the start takes
-    Lay_Out(3);
-    EXPECT_EQ(SoundQueue, PString("\x06"));
-    EXPECT_EQ(kit::core::cursor_hide_counter(), 0);
+// Without a sound card every pump drops one code. The pump runs before sound
+// 6 is queued: with an empty queue a pump after it would drop 6 at once.
+TEST_F(PuzzleBoardTest, LayoutPumpsFirstThenQueuesTheNewBoardSoundAndShowsTheCursorAgain) {
+    const char* const queued_before[] = {"", "\x02"};  // nothing, or the GO! sound
+    for (const char* before : queued_before) {
+        SCOPED_TRACE(testing::Message() << "codes queued before: " << std::string_view(before).size());
+        SoundQueue = PString(before);
+        Lay_Out(3);
+        EXPECT_EQ(SoundQueue, PString("\x06"));
+        EXPECT_EQ(kit::core::cursor_hide_counter(), 0);
+    }
 }
 
 // GO! pressed on the menu bar: the layout releases it, closes its menu and
@@ -178,6 +184,23 @@ TEST_F(PuzzleBoardTest, LayoutReleasesGoAndHidesAShownMenuBar) {
     uint8_t key = 99;
     Button_At(260, 17, key);
     EXPECT_EQ(key, 0);
+}
+
+// A bar hidden by the right button: the layout leaves it alone. Hiding it
+// again would restore from the save area already released, which reports
+// "Error while removing menu.".
+TEST_F(PuzzleBoardTest, LayoutLeavesAHiddenMenuBarAndGameStartedAlone) {
+    Create_Menu_Bar();
+    Create_Drop_Menus();
+    Show_Menu_Bar();
+    Hide_Menu_Bar();
+    ASSERT_EQ(ErrorMessage, PString(""));
+    CurrentProc = PString("");
+    Lay_Out(4);
+    EXPECT_FALSE(MenuVisible);
+    EXPECT_EQ(ErrorMessage, PString(""));
+    EXPECT_NE(CurrentProc, PString("Procedure UnDrawBox_ND"));
+    EXPECT_FALSE(GameStarted);  // its callers set it
 }
 
 }  // namespace

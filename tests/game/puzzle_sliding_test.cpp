@@ -123,6 +123,7 @@ TEST_F(PuzzleSlidingTest, ClicksOffAMovableTileDoNothing) {
         for (int c = 1; c <= 4; ++c)
             for (int r = 1; r <= 4; ++r) EXPECT_EQ(Board[c][r].Number, before[c][r].Number);
         EXPECT_TRUE(Screen_Now() == fresh);
+        EXPECT_EQ(kit::core::cursor_hide_counter(), 0);  // not hidden and left so
         EXPECT_TRUE(Puzzle_Solved());
     }
 }
