@@ -17,10 +17,14 @@ constexpr int64_t NsPerMs = 1'000'000;
 constexpr int64_t RetraceNs = 1'000'000'000 / 70;          // 70 retraces a second
 constexpr int64_t TimerTickNs = 54'925'494;                // 65536 / 1,193,182 s: 18.2 ticks a second
 
-// Work costs, before the speed setting divides them.
-constexpr int64_t PixelWriteNs = 200;   // a pixel written by a line, box, fill or text
-constexpr int64_t PixelCopyNs = 440;    // a pixel read and written by a move or a copy
-constexpr int64_t PcxPixelNs = 300;     // a pixel decoded from a picture
+// Work costs, before the speed setting divides them. Pixel traffic runs at
+// one emulated bus speed, whatever the work: the video memory was the
+// bottleneck, not the processor. This puts a new board's shuffle at about a
+// second on every board size.
+constexpr int64_t BusPixelNs = 440;
+constexpr int64_t PixelWriteNs = BusPixelNs;  // a pixel written by a line, box, fill or text
+constexpr int64_t PixelCopyNs = BusPixelNs;   // a pixel read and written by a move or a copy
+constexpr int64_t PcxPixelNs = BusPixelNs;    // a pixel decoded from a picture
 constexpr int64_t PollNs = 5'000;       // a poll of the input queue, the mouse or the sound channel
 constexpr int64_t CallNs = 1'000;       // any other kit call
 
