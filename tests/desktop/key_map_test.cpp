@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <string>
+
 namespace {
 
 using kit::desktop::bios_key_word;
@@ -69,7 +72,14 @@ const KeyCase Cases[] = {
     {"shift alone", SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, KMOD_LSHIFT, 0},
     {"a key the PC lacks", SDL_SCANCODE_AUDIOPLAY, SDLK_AUDIOPLAY, None, 0},
 };
-INSTANTIATE_TEST_SUITE_P(Table, KeyWords, testing::ValuesIn(Cases));
+// Test names from the case names: letters and digits only.
+std::string Case_Name(const testing::TestParamInfo<KeyCase>& info) {
+    std::string name;
+    for (const char* c = info.param.name; *c != '\0'; ++c)
+        name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+    return name + "_" + std::to_string(info.index);
+}
+INSTANTIATE_TEST_SUITE_P(Table, KeyWords, testing::ValuesIn(Cases), Case_Name);
 
 TEST(FullscreenToggle, AltEnterAndF11BelongToTheWindow) {
     EXPECT_TRUE(is_fullscreen_toggle(SDLK_RETURN, KMOD_LALT));
