@@ -70,7 +70,16 @@ int open_named(File& file, std::string_view name, int flags) {
     note_activity();
     close_quietly(file);
     if (!plain_file_name(name)) return ErrArgument;
-    int fd = ::open(std::string(name).c_str(), flags | O_CLOEXEC | O_NOCTTY, 0666);
+    const std::string path(name);
+    // A file nobody may write is read-only, as the DOS attribute made it,
+    // for every user: checked before the open, which could truncate it.
+    if ((flags & O_ACCMODE) != O_RDONLY) {
+        struct stat existing {};
+        if (::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode) &&
+            (existing.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+            return ErrFile;
+    }
+    int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY, 0666);
     if (fd < 0) return ErrFile;
     struct stat info {};
     if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {

@@ -37,6 +37,30 @@ TEST_F(GraphicsClockTest, EffectDelayIsWaitedAfterEveryStep) {
     EXPECT_LE(seconds_since(start), 0.200 + 10.0 / 70 + 0.001);
 }
 
+// The About marquee polls the queue once a cycle, then moves its area one
+// pixel left eight times with 5 ms pauses. It is working, not idle: no cycle
+// may let the clock jump ahead to the click that ends it.
+TEST_F(GraphicsClockTest, AMarqueeThatPollsWhileItWorksIsNotIdle) {
+    ASSERT_EQ(kit::mouse_init(), kit::Ok);
+    kit::event_handler(kit::EventLeftPress);
+    const int64_t click_at = 2'000'000'000;
+    host.at(click_at, [] { kit::core::inject_mouse_buttons(1); });
+    const int64_t cycle_limit = 8 * (5 * kit::core::NsPerMs + 293 * 15 * kit::core::PixelCopyNs) + kit::core::NsPerMs;
+    int count = 0, lost = 0, cycles = 0;
+    do {
+        const int64_t cycle_start = kit::core::clock_ns();
+        kit::event_queue_status(count, lost);
+        for (int step = 0; step < 8; ++step) {
+            kit::move_block(14, 88, 306, 102, 0, 13, 88, 0);
+            kit::delay_ms(5);
+        }
+        ASSERT_LE(kit::core::clock_ns() - cycle_start, cycle_limit) << "cycle " << cycles;
+        ++cycles;
+    } while (count == 0);
+    EXPECT_GE(kit::core::clock_ns(), click_at);
+    EXPECT_GT(cycles, 30);
+}
+
 TEST_F(GraphicsClockTest, PixelWorkIsChargedByThePixel) {
     kit::set_fill_style(0, 1, 0);
     int64_t start = kit::core::clock_ns();

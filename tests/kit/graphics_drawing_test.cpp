@@ -161,7 +161,7 @@ TEST_F(DrawingTest, TextPositionStaysAndTextIsClippedAtTheEdges) {
     EXPECT_EQ(kit::select_font(4, 1), kit::ErrArgument);
 }
 
-TEST_F(DrawingTest, RedirectionSendsLinesBoxesAndFillsIntoTheBufferButTextToTheScreen) {
+TEST_F(DrawingTest, RedirectionSendsLinesBoxesAndFillsIntoTheBufferButTextAndBlockMovesToTheScreen) {
     kit::VirtualBuffer buffer;
     ASSERT_EQ(kit::create_virtual_buffer(kit::Conventional, buffer, kit::DisplayVga320x200x256, 20, 10), kit::Ok);
     ASSERT_EQ(kit::set_drawing_target(buffer), kit::Ok);
@@ -174,13 +174,19 @@ TEST_F(DrawingTest, RedirectionSendsLinesBoxesAndFillsIntoTheBufferButTextToTheS
     kit::draw_box(0, 9, 19, 9, kit::BoxOutline);
     kit::set_text_position(100, 100);
     kit::draw_text("X");
+    kit::move_block(100, 100, 107, 107, 0, 200, 100, 0);
     ASSERT_EQ(kit::virtual_drawing(0), kit::Ok);
     EXPECT_EQ(kit::drawing_to_buffer(), 0);
 
-    // Nothing but the text reached the screen.
+    // Nothing but the text and its moved copy reached the screen.
     for (int y = 0; y < 20; ++y)
         for (int x = 0; x < 30; ++x) EXPECT_EQ(pixel(x, y), 0) << x << "," << y;
-    EXPECT_EQ(pixel(100 + 1, 100 + 3), kit::core::fonts::font8x8['X'][3] & 0x40 ? 5 : 0);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            const uint8_t glyph = (kit::core::fonts::font8x8['X'][y] & (0x80 >> x)) ? 5 : 0;
+            EXPECT_EQ(pixel(100 + x, 100 + y), glyph) << x << "," << y;
+            EXPECT_EQ(pixel(200 + x, 100 + y), glyph) << x << "," << y;
+        }
 
     ASSERT_EQ(kit::buffer_to_screen(buffer, 0, 0, 0, 0), kit::Ok);
     for (int y = 0; y < 10; ++y)

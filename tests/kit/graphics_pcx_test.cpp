@@ -64,6 +64,22 @@ TEST_F(PcxTest, DecodesAHandMadePictureAtItsPlace) {
         }
 }
 
+// Load Session shows a picture while lines, boxes and fills go into its
+// buffer: the picture still lands on the screen and the buffer stays as it was.
+TEST_F(PcxTest, PicturesGoToTheScreenWhileDrawingIsRedirected) {
+    kit::VirtualBuffer b;
+    ASSERT_EQ(kit::create_virtual_buffer(kit::Conventional, b, kit::DisplayVga320x200x256, 320, 200), kit::Ok);
+    ASSERT_EQ(kit::set_drawing_target(b), kit::Ok);
+    ASSERT_EQ(kit::virtual_drawing(1), kit::Ok);
+    ASSERT_EQ(kit::display_pcx(hand_made.data(), static_cast<uint32_t>(hand_made.size()), 10, 20, 0), kit::Ok);
+    ASSERT_EQ(kit::virtual_drawing(0), kit::Ok);
+    EXPECT_EQ(pixel(10, 20), 7);
+    EXPECT_EQ(pixel(14, 22), 0xC4);
+    ASSERT_EQ(kit::buffer_area_to_screen(b, 10, 20, 100, 100, 104, 102, 0), kit::Ok);
+    for (int y = 100; y <= 102; ++y)
+        for (int x = 100; x <= 104; ++x) EXPECT_EQ(pixel(x, y), 0) << x << "," << y;
+}
+
 TEST_F(PcxTest, PictureIsClippedAtEveryEdge) {
     std::vector<uint8_t> pixels(30 * 20);
     for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>(1 + i % 200);

@@ -84,6 +84,21 @@ TEST_F(DosTest, OpeningWhatIsNotThereFails) {
     kit::file_close(file);  // closing a file that never opened does nothing
 }
 
+// A file without write permission is read-only for every user, as the DOS
+// attribute was (a superuser's override of permissions does not apply):
+// create and read-write opens fail and leave it whole, reading still works.
+TEST_F(DosTest, AReadOnlyFileCannotBeCreatedOverOrOpenedForWriting) {
+    put_file("qorsave.dat", "saved");
+    fs::permissions("qorsave.dat", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    kit::File file;
+    EXPECT_EQ(kit::file_create(file, "qorsave.dat"), kit::ErrFile);
+    EXPECT_EQ(kit::file_open_rw(file, "qorsave.dat"), kit::ErrFile);
+    EXPECT_EQ(file.handle, -1);
+    EXPECT_EQ(file_bytes("qorsave.dat"), "saved");
+    ASSERT_EQ(kit::file_open_read(file, "qorsave.dat"), kit::Ok);
+    kit::file_close(file);
+}
+
 TEST_F(DosTest, CreateTruncatesAndWritesExactBytes) {
     put_file("qorsave.dat", std::string(200, 'z'));
     kit::File file;
