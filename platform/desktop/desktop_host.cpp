@@ -2,6 +2,9 @@
 // of the wall, then the host sleeps; SDL's queue is looked at every few
 // milliseconds of wall time. When the game only polls, the host blocks in SDL
 // until input arrives or the next deadline, so a waiting game costs no CPU.
+// Input reaches the machine as a replay of the recording would hand it over
+// (see InputSchedule), and a waiting game's clock moves only to that input or
+// to the deadline, as the replay's does.
 #include "platform/desktop/desktop_host.h"
 
 #include <algorithm>
@@ -26,7 +29,7 @@ DesktopHost::DesktopHost(Window& window, kit::core::PrinterDevice printer, std::
     : window_(window),
       printer_(std::move(printer)),
       recording_file_(std::move(recording)),
-      router_(*this, [this](int x, int y) { return window_.to_screen(x, y); }) {
+      router_(schedule_, [this](int x, int y) { return window_.to_screen(x, y); }) {
     if (recording_file_) recorder_ = std::make_unique<InputRecorder>(*recording_file_);
     if (window_.synced_to_retrace()) show_interval_ns_ = 1'000'000'000 / std::max(window_.refresh_hz(), 1);
     // The largest frame: the text screen in its 8 x 16 cells.
@@ -44,6 +47,7 @@ void DesktopHost::begin(const std::vector<std::string>& game_arguments, bool sou
 // ---------------------------------------------------------------- the clock
 
 void DesktopHost::service() {
+    deliver_due_input();
     int64_t now = steady_now_ns();
     if (frame_pending_) show_frame_when_due(now);
     // Ahead of the wall: wait, still answering the window meanwhile.
@@ -51,7 +55,7 @@ void DesktopHost::service() {
         wait_for_event(ahead);
     if (now - last_poll_wall_ns_ >= PollIntervalNs) {
         last_poll_wall_ns_ = now;
-        handle_events(nullptr);
+        handle_events(nullptr, kit::core::clock_ns());
     }
     if (close_requested_ && steady_now_ns() - close_requested_wall_ns_ >= CloseGraceNs) end_on_close();
 }
@@ -71,22 +75,27 @@ void DesktopHost::idle(int64_t deadline_ns) {
     if (frame_pending_) show_frame();
     int64_t clock = kit::core::clock_ns();
     if (deadline_ns <= clock) return;
-    // The wall time to wake at; a far deadline (or none) is cut short so the
-    // clock keeps up with the wall.
-    int64_t wake = pacer_.wall_at(clock + std::min(deadline_ns - clock, LongestIdleNs));
 
-    SDL_Event event;
-    bool got_event = false;
-    for (int64_t now = steady_now_ns(); !got_event && now < wake; now = steady_now_ns())
-        got_event = SDL_WaitEventTimeout(&event, timeout_ms(wake - now)) == 1;
-
-    // The clock follows the wall to the moment the wait ended, never past
-    // the deadline (input came before it) and never back.
-    int64_t reached = std::clamp(pacer_.clock_at(steady_now_ns()), kit::core::clock_ns(), deadline_ns);
-    kit::core::advance_to(reached);
+    // Nothing changes for the game until input comes or the wall reaches the
+    // deadline: wait here, answering the window meanwhile.
+    while (schedule_.empty() && !close_requested_) {
+        int64_t now = steady_now_ns();
+        int64_t wall_clock = pacer_.clock_at(now);
+        if (wall_clock >= deadline_ns) break;
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, timeout_ms(std::min(deadline_ns - wall_clock, LongestIdleNs))) == 1) {
+            // Input counts as taken when the wall says, never before the clock.
+            handle_events(&event, std::clamp(pacer_.clock_at(steady_now_ns()), clock, deadline_ns));
+        }
+    }
     last_poll_wall_ns_ = steady_now_ns();
-    handle_events(got_event ? &event : nullptr);
     if (close_requested_) end_on_close();
+
+    // The clock goes to the input's moment, or to the deadline if that is first.
+    int64_t reached = deadline_ns;
+    if (auto due = schedule_.next_due()) reached = std::min(reached, *due);
+    kit::core::advance_to(std::max(reached, clock));
+    deliver_due_input();
 }
 
 // ---------------------------------------------------------------- input
@@ -94,11 +103,12 @@ void DesktopHost::idle(int64_t deadline_ns) {
 bool DesktopHost::wait_for_event(int64_t timeout_ns) {
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, timeout_ms(timeout_ns)) != 1) return false;
-    handle_events(&event);
+    handle_events(&event, kit::core::clock_ns());
     return true;
 }
 
-void DesktopHost::handle_events(const SDL_Event* first) {
+void DesktopHost::handle_events(const SDL_Event* first, int64_t clock_ns) {
+    schedule_.taken_at(clock_ns);
     FrontEndRequests requests;
     if (first) router_.handle(*first, requests);
     SDL_Event event;
@@ -121,23 +131,30 @@ void DesktopHost::carry_out(const FrontEndRequests& requests) {
     }
 }
 
-void DesktopHost::pointer_moved(int x, int y) {
-    pointer_x_ = x;
-    pointer_y_ = y;
-    kit::core::inject_mouse_move(x, y);
-    if (recorder_) recorder_->pointer_moved(kit::core::clock_ns(), x, y);
+void DesktopHost::deliver_due_input() {
+    for (const TimedInput& input : schedule_.take_due(kit::core::clock_ns())) deliver(input);
 }
 
-void DesktopHost::buttons_changed(uint8_t state) {
-    uint8_t before = buttons_;
-    buttons_ = state;
-    kit::core::inject_mouse_buttons(state);
-    if (recorder_) recorder_->buttons_changed(kit::core::clock_ns(), before, state, pointer_x_, pointer_y_);
-}
-
-void DesktopHost::key_typed(uint16_t key_word) {
-    kit::core::inject_key(key_word);
-    if (recorder_) recorder_->key_typed(kit::core::clock_ns(), key_word);
+void DesktopHost::deliver(const TimedInput& input) {
+    switch (input.kind) {
+    case TimedInput::Kind::Move:
+        pointer_x_ = input.x;
+        pointer_y_ = input.y;
+        kit::core::inject_mouse_move(input.x, input.y);
+        if (recorder_) recorder_->pointer_moved(input.due_ns, input.x, input.y);
+        break;
+    case TimedInput::Kind::Buttons: {
+        uint8_t before = buttons_;
+        buttons_ = input.buttons;
+        kit::core::inject_mouse_buttons(input.buttons);
+        if (recorder_) recorder_->buttons_changed(input.due_ns, before, input.buttons, pointer_x_, pointer_y_);
+        break;
+    }
+    case TimedInput::Kind::Key:
+        kit::core::inject_key(input.key_word);
+        if (recorder_) recorder_->key_typed(input.due_ns, input.key_word);
+        break;
+    }
 }
 
 // ---------------------------------------------------------------- frames

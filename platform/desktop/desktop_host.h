@@ -13,6 +13,7 @@
 #include "platform/core/printer_device.h"
 #include "platform/desktop/audio.h"
 #include "platform/desktop/event_router.h"
+#include "platform/desktop/input_schedule.h"
 #include "platform/desktop/pacer.h"
 #include "platform/desktop/recorder.h"
 #include "platform/desktop/window.h"
@@ -20,12 +21,11 @@
 
 namespace kit::desktop {
 
-class DesktopHost final : public kit::core::Host, private InputSink {
+class DesktopHost final : public kit::core::Host {
 public:
     // Looks at SDL's queue at most this often while the game is busy.
     static constexpr int64_t PollIntervalNs = 4'000'000;
-    // A game waiting with no deadline still wakes this often, so the clock
-    // keeps up with the wall.
+    // A game waiting with no deadline: the longest single wait in SDL.
     static constexpr int64_t LongestIdleNs = 1'000'000'000;
     // How long a busy game may run on after its window was closed.
     static constexpr int64_t CloseGraceNs = 100'000'000;
@@ -46,13 +46,14 @@ public:
     [[noreturn]] void end(int code) override;
 
 private:
-    // InputSink: the mouse driver and the BIOS keyboard of the machine.
-    void pointer_moved(int x, int y) override;
-    void buttons_changed(uint8_t state) override;
-    void key_typed(uint16_t key_word) override;
+    // Hands the mouse driver and the BIOS keyboard the input that is due by
+    // the clock, and records it at the moment it was due.
+    void deliver_due_input();
+    void deliver(const TimedInput& input);
 
-    // Handles `first` (when given) and everything else waiting in SDL's queue.
-    void handle_events(const SDL_Event* first);
+    // Handles `first` (when given) and everything else waiting in SDL's
+    // queue; machine input in them counts as taken at `clock_ns`.
+    void handle_events(const SDL_Event* first, int64_t clock_ns);
     void carry_out(const FrontEndRequests& requests);
     void end_on_close();
     // Waits up to `timeout_ns` for an event; true when one came (and was handled).
@@ -65,6 +66,7 @@ private:
     kit::core::PrinterDevice printer_;
     std::unique_ptr<std::ofstream> recording_file_;
     std::unique_ptr<InputRecorder> recorder_;
+    InputSchedule schedule_;
     EventRouter router_;
     Pacer pacer_;
     int64_t last_poll_wall_ns_ = 0;

@@ -1,6 +1,7 @@
 // Script lines with `wait` between them in whole milliseconds of clock time.
-// Each command's moment is rounded up, so the replay never acts before the
-// input reached the live run, and waits are differences of those moments, so
+// The host hands input over at whole milliseconds (see InputSchedule); any
+// other moment is rounded up, so the replay never acts before the input
+// reached the live run, and waits are differences of those moments, so
 // rounding never adds up over a long run.
 #include "platform/desktop/recorder.h"
 
@@ -65,13 +66,10 @@ void InputRecorder::write_pending_move() {
 
 void InputRecorder::pointer_moved(int64_t clock_ns, int x, int y) {
     if (finished_) return;
-    // The place held back so far is written when the pointer rested there
-    // for a whole interval, or when it was due as a sample of the flight;
-    // otherwise the pointer only passed through it.
-    if (pending_ && (pending_->sample || clock_ns - pending_->clock_ns >= MoveIntervalNs)) write_pending_move();
-    bool sample = clock_ns - last_sample_ns_ >= MoveIntervalNs;
-    if (sample) last_sample_ns_ = clock_ns;
-    pending_ = PendingMove{clock_ns, x, y, sample};
+    // Held back only until the next input: a click at the same place and
+    // moment makes it say nothing more.
+    write_pending_move();
+    pending_ = PendingMove{clock_ns, x, y};
 }
 
 void InputRecorder::buttons_changed(int64_t clock_ns, uint8_t before, uint8_t after, int x, int y) {

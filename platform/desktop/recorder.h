@@ -12,12 +12,6 @@ namespace kit::desktop {
 
 class InputRecorder {
 public:
-    // Pointer moves closer together than this in clock time are thinned out:
-    // a resting pointer is always written, a pointer in flight about 30 times
-    // a second, which keeps the file small while every place the pointer
-    // stayed long enough for the game to notice is replayed.
-    static constexpr int64_t MoveIntervalNs = 33'000'000;
-
     // Lines go to `out` as they happen and are flushed, so the file is whole
     // up to the last input however the program ends.
     explicit InputRecorder(std::ostream& out);
@@ -26,6 +20,9 @@ public:
     void header(const std::vector<std::string>& game_arguments, bool sound_present, double speed,
                 const std::string& time_of_day);
 
+    // Every place is written: while a menu is open the game looks at the
+    // pointer on every pass, so a place it only passed through can still
+    // open a menu.
     void pointer_moved(int64_t clock_ns, int x, int y);
     // The buttons changed from `before` to `after` in one driver call (bit 0
     // left, bit 1 right). Only presses are written; a click in the script is a
@@ -39,7 +36,6 @@ private:
     struct PendingMove {
         int64_t clock_ns;
         int x, y;
-        bool sample;  // due as one of the samples of a pointer in flight
     };
 
     void write_pending_move();
@@ -47,7 +43,6 @@ private:
 
     std::ostream& out_;
     int64_t last_command_ms_ = 0;
-    int64_t last_sample_ns_ = INT64_MIN / 2;
     int written_x_ = -1, written_y_ = -1;   // where the replayed pointer is
     std::optional<PendingMove> pending_;
     bool finished_ = false;

@@ -59,28 +59,23 @@ TEST(Recorder, AWaitTooLongForOneLineIsSplit) {
                                                              "wait 1000000000", "key 0x011B"}));
 }
 
-TEST(Recorder, RestingPlacesAreKeptAndPassingOnesThinnedOut) {
+TEST(Recorder, EveryPlaceThePointerWasHandedIsWritten) {
     std::ostringstream out;
     InputRecorder recorder(out);
-    // A sweep of 100 moves 5 ms apart, then a rest, then one more move.
-    for (int i = 0; i < 100; ++i) recorder.pointer_moved((1000 + 5 * i) * Ms, i, 50);
-    recorder.pointer_moved(3000 * Ms, 200, 60);
-    recorder.finish(4000 * Ms, 0);
+    // A sweep 5 ms a step: with a menu open the game looks at each place, so
+    // none may be left out of the replay, least of all the one before a press.
+    for (int i = 0; i < 20; ++i) recorder.pointer_moved((1000 + 5 * i) * Ms, i, 50);
+    recorder.pointer_moved(1097 * Ms, 200, 60);
+    recorder.buttons_changed(1098 * Ms, 0, 1, 200, 61);
+    recorder.finish(2000 * Ms, 0);
 
-    std::vector<std::string> lines = commands(out.str());
-    std::vector<std::string> moves;
-    for (const std::string& line : lines)
-        if (line.rfind("move ", 0) == 0) moves.push_back(line);
-    // The first place, one about every interval, the resting place at the end
-    // of the sweep, and the last place.
-    EXPECT_EQ(moves.front(), "move 0 50");
-    EXPECT_EQ(moves[moves.size() - 2], "move 99 50");
-    EXPECT_EQ(moves.back(), "move 200 60");
-    EXPECT_GE(moves.size(), 495 / 33u);
-    EXPECT_LE(moves.size(), 100u / 5);
-    // The rest at (99, 50) starts when the pointer got there.
-    std::string script = out.str();
-    EXPECT_NE(script.find("move 99 50\nwait 1505\nmove 200 60"), std::string::npos) << script;
+    std::vector<std::string> expected{"wait 1000", "move 0 50"};
+    for (int i = 1; i < 20; ++i) {
+        expected.push_back("wait 5");
+        expected.push_back("move " + std::to_string(i) + " 50");
+    }
+    expected.insert(expected.end(), {"wait 2", "move 200 60", "wait 1", "click 200 61"});
+    EXPECT_EQ(commands(out.str()), expected);
 }
 
 TEST(Recorder, AMoveToTheClickedPlaceAtTheClickIsLeftToTheClick) {

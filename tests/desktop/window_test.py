@@ -232,12 +232,21 @@ def title_colour_zero():
     return tuple(round((component >> 2) * 255 / 63) for component in palette[:3])
 
 
-def replay(recording, folder):
+def replay(recording, folder, grace_ms=60000):
     """Plays a recording through the headless runner; its exit status."""
     runner = os.environ.get("TESSERA_HEADLESS")
-    done = subprocess.run([runner, "--script", recording, "--grace", "60000"], cwd=folder,
+    done = subprocess.run([runner, "--script", recording, "--grace", str(grace_ms)], cwd=folder,
                           capture_output=True, timeout=300, stdin=subprocess.DEVNULL)
     return done.returncode, done.stderr.decode("latin-1")
+
+
+def recorded_end(lines):
+    """The clock millisecond of the recording's last command, and the one the
+    run ended in (rounded up)."""
+    last_command_ms = sum(int(line.split()[1]) for line in lines if line.startswith("wait "))
+    ended = lines[-1].rstrip(".").split()
+    assert ended[-1] == "ms" and ended[-3] == "at", lines[-1]
+    return last_command_ms, int(ended[-2])
 
 
 class WindowTest(unittest.TestCase):
@@ -284,6 +293,14 @@ class WindowTest(unittest.TestCase):
         if os.environ.get("TESSERA_HEADLESS"):
             status, errors = replay(tessera.recording, self.folder)
             self.assertEqual(status, 0, errors)
+            # The replay is the same run, to the millisecond: it ends in the
+            # millisecond the live run ended in, not before, not after.
+            last_command_ms, end_ms = recorded_end(lines)
+            status, errors = replay(tessera.recording, self.folder, grace_ms=end_ms - last_command_ms)
+            self.assertEqual(status, 0, errors)
+            if end_ms - 1 >= last_command_ms:
+                status, errors = replay(tessera.recording, self.folder, grace_ms=end_ms - 1 - last_command_ms)
+                self.assertEqual(status, 3, errors)
 
     def test_closing_the_window_ends_the_program_with_its_recording_whole(self):
         tessera = self.start(settings={"TESSERA_SCALE": "2", "TESSERA_ASPECT": "0", "TESSERA_SPEED": "fast"})

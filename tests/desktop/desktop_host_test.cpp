@@ -1,0 +1,86 @@
+// The desktop host hands the machine its input at the very call a replay of
+// the recording hands it over: the first kit call whose clock has reached the
+// recorded millisecond. The window is never opened: frames go nowhere.
+#include "platform/desktop/desktop_host.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "platform/core/printer_device.h"
+#include "platform/host.h"
+#include "platform/kit.h"
+
+namespace {
+
+using kit::desktop::DesktopHost;
+
+constexpr int64_t Ms = 1'000'000;
+
+// The clock millisecond of the recording's one click.
+int64_t recorded_click_ms(const std::string& path) {
+    std::ifstream in(path);
+    int64_t ms = 0;
+    bool clicked = false;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("wait ", 0) == 0) ms += std::stoll(line.substr(5));
+        if (line.rfind("click ", 0) == 0) clicked = true;
+    }
+    return clicked ? ms : -1;
+}
+
+struct Case {
+    const char* name;
+    std::function<void()> call;  // what the game does over and over
+};
+
+TEST(DesktopHost, AClickReachesTheMachineAtTheFirstCallAtItsRecordedMillisecond) {
+    const Case cases[] = {
+        // Only polling: the host waits in SDL and the clock jumps.
+        {"waiting", [] {
+             int count = 0, lost = 0;
+             kit::event_queue_status(count, lost);
+         }},
+        // Busy: the host looks at SDL's queue between the game's calls.
+        {"busy", [] { kit::set_draw_colour(1); }},
+    };
+    ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0) << SDL_GetError();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = ::testing::TempDir() + "desktop_host_" + c.name + ".txt";
+        kit::desktop::Window window;
+        DesktopHost host(window, kit::core::PrinterDevice::unreachable(), std::make_unique<std::ofstream>(path));
+        kit::core::Settings settings;
+        settings.sound_present = false;
+        kit::core::start(host, settings, 0, nullptr);
+        host.begin({}, false, 1.0);
+        ASSERT_EQ(kit::mouse_init(), 0);
+        kit::event_handler(kit::EventLeftPress);
+
+        SDL_Event press{};
+        press.type = SDL_MOUSEBUTTONDOWN;
+        press.button.button = SDL_BUTTON_LEFT;
+        ASSERT_EQ(SDL_PushEvent(&press), 1);
+
+        int64_t before = 0, after = 0;
+        for (int calls = 0; calls < 100'000'000 && kit::core::event_queue_count() == 0; ++calls) {
+            before = kit::core::clock_ns();
+            c.call();
+            after = kit::core::clock_ns();
+        }
+        ASSERT_EQ(kit::core::event_queue_count(), 1);
+        int64_t recorded_ns = recorded_click_ms(path) * Ms;
+        ASSERT_GE(recorded_ns, 0);
+        // The call that queued the press is the first to reach the moment.
+        EXPECT_LT(before, recorded_ns);
+        EXPECT_GE(after, recorded_ns);
+    }
+    SDL_Quit();
+}
+
+}  // namespace
