@@ -7,17 +7,17 @@ set -euo pipefail
 packages=(
   # build
   g++ cmake ninja-build pkg-config
-  # the desktop window and the headless runner's shots
-  libsdl2-dev libpng-dev
+  # the desktop window, the headless runner's shots and dumps
+  libsdl2-dev libpng-dev nlohmann-json3-dev
   # tests and benchmarks
   googletest libgtest-dev libbenchmark-dev
   python3 python3-pil python3-numpy
-  xvfb xauth xdotool
+  xvfb xauth xdotool imagemagick
   # what the asset generator reads, so its reproducibility can be checked
   xplanet xplanet-images lomiri-wallpapers-16.04 fonts-dejavu-core console-setup-linux
 )
 if [ "${1:-}" = "--play" ]; then
-  packages=(g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev)
+  packages=(g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev nlohmann-json3-dev)
 fi
 
 missing=()
