@@ -2,7 +2,8 @@
 
 ctest sets TESSERA_DESKTOP to the program (and TESSERA_HEADLESS to the
 headless runner, when it is built, to replay the recordings). Exits with 77
-(skipped) when Xvfb or xdotool is missing.
+(skipped) when Xvfb, xdotool or ImageMagick's import is missing, except under CI,
+where that fails.
 """
 import ctypes
 import ctypes.util
@@ -338,7 +339,8 @@ if __name__ == "__main__":
     missing = missing_tools()
     if missing:
         print("skipped: no " + ", ".join(missing), file=sys.stderr)
-        sys.exit(SKIPPED)
+        # CI installs them, so there a missing tool is a broken set-up, not a skip.
+        sys.exit(1 if os.environ.get("CI") == "true" else SKIPPED)
     if not os.environ.get("TESSERA_DESKTOP"):
         print("TESSERA_DESKTOP is not set; run the test through ctest", file=sys.stderr)
         sys.exit(2)
