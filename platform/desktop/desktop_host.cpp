@@ -39,7 +39,7 @@ DesktopHost::DesktopHost(Window& window, kit::core::PrinterDevice printer, std::
 
 void DesktopHost::begin(const std::vector<std::string>& game_arguments, bool sound_present, double speed) {
     int64_t now = steady_now_ns();
-    pacer_ = Pacer(now - kit::core::clock_ns());
+    pacer_ = kit::core::Pacer(now - kit::core::clock_ns());
     last_poll_wall_ns_ = now;
     if (recorder_) recorder_->header(game_arguments, sound_present, speed, format_time_of_day(local_time_of_day()));
 }

@@ -10,11 +10,11 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/pacer.h"
 #include "platform/core/printer_device.h"
 #include "platform/desktop/audio.h"
 #include "platform/desktop/event_router.h"
 #include "platform/desktop/input_schedule.h"
-#include "platform/desktop/pacer.h"
 #include "platform/desktop/recorder.h"
 #include "platform/desktop/window.h"
 #include "platform/host.h"
@@ -68,7 +68,7 @@ private:
     std::unique_ptr<InputRecorder> recorder_;
     InputSchedule schedule_;
     EventRouter router_;
-    Pacer pacer_;
+    kit::core::Pacer pacer_;
     int64_t last_poll_wall_ns_ = 0;
     int64_t last_show_wall_ns_ = 0;
     int64_t show_interval_ns_ = 0;   // the display's retrace period when presents wait for it

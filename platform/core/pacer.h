@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-namespace kit::desktop {
+namespace kit::core {
 
 class Pacer {
 public:
@@ -31,4 +31,4 @@ private:
     int64_t origin_wall_ns_;
 };
 
-}  // namespace kit::desktop
+}  // namespace kit::core

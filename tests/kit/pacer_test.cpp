@@ -1,11 +1,11 @@
 // Pacing the kit's clock against the wall.
-#include "platform/desktop/pacer.h"
+#include "platform/core/pacer.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using kit::desktop::Pacer;
+using kit::core::Pacer;
 
 constexpr int64_t Ms = 1'000'000;
 

@@ -1,6 +1,6 @@
-#include "platform/desktop/pacer.h"
+#include "platform/core/pacer.h"
 
-namespace kit::desktop {
+namespace kit::core {
 
 int64_t Pacer::sleep_before(int64_t clock_ns, int64_t wall_ns) {
     int64_t ahead = wall_at(clock_ns) - wall_ns;
@@ -9,4 +9,4 @@ int64_t Pacer::sleep_before(int64_t clock_ns, int64_t wall_ns) {
     return 0;
 }
 
-}  // namespace kit::desktop
+}  // namespace kit::core
