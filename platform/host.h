@@ -57,6 +57,17 @@ public:
         (void)x1, (void)y1, (void)x2, (void)y2, (void)dx, (void)dy;
     }
     virtual bool printer_write(std::string_view bytes) = 0;
+    // The game is about to create a file of its folder, or to open one for
+    // writing. A host whose storage can refuse writes (a browser's) answers
+    // false when it does: the open then fails as on a full or write-protected
+    // disk, before anything is changed.
+    virtual bool file_writable(std::string_view name) {
+        (void)name;
+        return true;
+    }
+    // A file that was open for writing has been closed: a host that keeps the
+    // game's folder in storage of its own stores the file now.
+    virtual void file_written(std::string_view name) { (void)name; }
     virtual TimeOfDay time_of_day() = 0;
     // The program ends with `code`, after its exit procedures have run.
     [[noreturn]] virtual void end(int code) = 0;

@@ -28,6 +28,8 @@ constexpr char CtrlZ = 26;
 constexpr size_t ReadAheadBytes = 512;
 
 struct OpenFile {
+    std::string name;
+    bool writing = false;
     std::vector<uint8_t> ahead;  // read but not yet taken
     size_t taken = 0;
 
@@ -56,11 +58,16 @@ OpenFile& open_file(const File& file) {
     return found->second;
 }
 
+// A File record opened again while still open: the old file is closed first,
+// and a written one is stored like any other.
 void close_quietly(File& file) {
     auto found = open_files.find(file.handle);
     if (found != open_files.end()) {
         ::close(found->first);
+        const std::string name = std::move(found->second.name);
+        const bool written = found->second.writing;
         open_files.erase(found);
+        if (written) host().file_written(name);
     }
     file.handle = -1;
 }
@@ -71,9 +78,11 @@ int open_named(File& file, std::string_view name, int flags) {
     close_quietly(file);
     if (!plain_file_name(name)) return ErrArgument;
     const std::string path(name);
+    const bool writing = (flags & O_ACCMODE) != O_RDONLY;
+    if (writing && !host().file_writable(name)) return ErrFile;
     // A file nobody may write is read-only, as the DOS attribute made it,
     // for every user: checked before the open, which could truncate it.
-    if ((flags & O_ACCMODE) != O_RDONLY) {
+    if (writing) {
         struct stat existing {};
         if (::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode) &&
             (existing.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
@@ -86,7 +95,9 @@ int open_named(File& file, std::string_view name, int flags) {
         ::close(fd);
         return ErrFile;
     }
-    open_files[fd] = OpenFile{};
+    OpenFile& open = open_files[fd];
+    open.name = path;
+    open.writing = writing;
     file.handle = fd;
     return Ok;
 }
@@ -173,9 +184,12 @@ void file_close(File& file) {
         return;
     }
     int fd = found->first;
+    const std::string name = std::move(found->second.name);
+    const bool written = found->second.writing;
     open_files.erase(found);
     file.handle = -1;
     if (::close(fd) != 0 && errno != EINTR) fault_from_errno();
+    if (written) host().file_written(name);
 }
 
 bool file_eof(File& file) {

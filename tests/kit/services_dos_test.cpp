@@ -99,6 +99,49 @@ TEST_F(DosTest, AReadOnlyFileCannotBeCreatedOverOrOpenedForWriting) {
     kit::file_close(file);
 }
 
+// A host whose own storage refuses writes (a browser's full store) makes
+// creating and read-write opening fail before the file is touched; reading
+// is not asked about.
+TEST_F(DosTest, AHostsRefusingStorageFailsWritingOpensAndKeepsTheFile) {
+    put_file("qorsave.dat", "saved");
+    host.storage_refuses = true;
+    kit::File file;
+    EXPECT_EQ(kit::file_create(file, "qorsave.dat"), kit::ErrFile);
+    EXPECT_EQ(kit::file_open_rw(file, "qorsave.dat"), kit::ErrFile);
+    EXPECT_EQ(kit::file_create(file, "new.dat"), kit::ErrFile);
+    EXPECT_EQ(file.handle, -1);
+    EXPECT_EQ(file_bytes("qorsave.dat"), "saved");
+    EXPECT_FALSE(fs::exists("new.dat"));
+    ASSERT_EQ(kit::file_open_read(file, "qorsave.dat"), kit::Ok);
+    kit::file_close(file);
+    EXPECT_TRUE(host.files_written.empty());
+}
+
+// The host hears of each file written once it is closed (or closed by being
+// opened again), with its contents complete; files only read are not reported.
+TEST_F(DosTest, TheHostHearsOfEachWrittenFileWhenItIsClosed) {
+    put_file("ODERFORM.TXT", "order\r\n");
+    kit::File file;
+    ASSERT_EQ(kit::file_open_read(file, "ODERFORM.TXT"), kit::Ok);
+    kit::file_close(file);
+    EXPECT_TRUE(host.files_written.empty());
+
+    ASSERT_EQ(kit::file_create(file, "qorsave.dat"), kit::Ok);
+    const uint8_t record[] = {1, 3, 0};
+    kit::file_write(file, record, sizeof record);
+    EXPECT_TRUE(host.files_written.empty()) << "not before the close";
+    kit::file_close(file);
+    EXPECT_EQ(host.files_written, std::vector<std::string>{"qorsave.dat"});
+    kit::file_close(file);  // a second close is of no file
+    EXPECT_EQ(host.files_written.size(), 1u);
+
+    ASSERT_EQ(kit::file_open_rw(file, "qorsave.dat"), kit::Ok);
+    ASSERT_EQ(kit::file_open_read(file, "ODERFORM.TXT"), kit::Ok);  // closes the read-write one first
+    EXPECT_EQ(host.files_written, (std::vector<std::string>{"qorsave.dat", "qorsave.dat"}));
+    kit::file_close(file);
+    EXPECT_EQ(host.files_written.size(), 2u);
+}
+
 TEST_F(DosTest, CreateTruncatesAndWritesExactBytes) {
     put_file("qorsave.dat", std::string(200, 'z'));
     kit::File file;

@@ -27,6 +27,9 @@ public:
     std::multimap<int64_t, std::function<void()>> inputs;
     std::string printed;
     bool printer_works = true;
+    // Storage of the host's own that refuses every write (a full browser store).
+    bool storage_refuses = false;
+    std::vector<std::string> files_written;
     kit::TimeOfDay time{12, 0, 0, 0};
     int presents = 0;
     struct SoundPlayed {
@@ -72,6 +75,8 @@ public:
         printed.append(bytes);
         return true;
     }
+    bool file_writable(std::string_view) override { return !storage_refuses; }
+    void file_written(std::string_view name) override { files_written.emplace_back(name); }
     kit::TimeOfDay time_of_day() override { return time; }
     [[noreturn]] void end(int code) override { throw ProgramEnded{code}; }
 
