@@ -5,38 +5,19 @@
 #include <cstdint>
 
 #include "app/event_loop.h"
-#include "app/globals.h"
 #include "media/pictures.h"
 #include "media/sound_queue.h"
 #include "platform/kit.h"
 #include "puzzle/board.h"
 #include "puzzle/shuffle.h"
 #include "puzzle/sliding.h"
+#include "shared/globals.h"
 #include "widgets/drop_menus.h"
 #include "widgets/menu_bar.h"
 
 namespace {
 
-// Button and menu keys.
-constexpr uint8_t ProjectKey = 1;
-constexpr uint8_t DifficultyKey = 2;
-constexpr uint8_t GoKey = 3;
-constexpr uint8_t PictureKey = 4;
-
 constexpr uint8_t EscCharacter = 27;
-
-// Where the DIFFICULTY menu's text carries the check marks: in front of
-// Easy, Hard and Mind Boggling.
-constexpr uint8_t EasyMark = 1;
-constexpr uint8_t HardMark = 7;
-constexpr uint8_t MindBogglingMark = 13;
-
-// Sound codes of the commands.
-constexpr uint8_t SoundMindBoggling = 1;
-constexpr uint8_t SoundNewGame = 2;
-constexpr uint8_t SoundQuit = 4;
-constexpr uint8_t SoundHard = 5;
-constexpr uint8_t SoundChoice = 7;
 
 // State of one run of the loop.
 bool QuitRequested = false;
@@ -67,23 +48,23 @@ void Choose_Difficulty(uint8_t difficulty, uint8_t grid_size, uint8_t sound, cha
 void Project_Command(uint8_t item) {
     switch (item) {
         case 1:
-            Queue_Sound_Now(SoundChoice);
+            Queue_Sound_Now(SoundTick);
             Release_Open_Menu();
             // Load_Session (the session file) is called here.
             break;
         case 2:
-            Queue_Sound_Now(SoundChoice);
+            Queue_Sound_Now(SoundTick);
             Release_Open_Menu();
             // Save_Session (the session file) is called here.
             break;
         case 3:
-            Queue_Sound_Now(SoundChoice);
+            Queue_Sound_Now(SoundTick);
             Release_Open_Menu();
             // Show_About (the About marquee) is called here.
             break;
         case 4:
             // Started by the shutdown, which waits for it.
-            Queue_Sound(SoundQuit);
+            Queue_Sound(SoundCadence);
             Release_Open_Menu();
             QuitRequested = true;
             break;
@@ -95,7 +76,7 @@ void Project_Command(uint8_t item) {
 
 void Picture_Command(uint8_t item) {
     if (item < 1 || item > 3) return;  // the bottom margin: the menu stays open
-    Queue_Sound_Now(SoundChoice);
+    Queue_Sound_Now(SoundTick);
     PictureIndex = item;
     Release_Open_Menu();
     // The new picture is shown whole, with the bar drawn over it again; the
@@ -108,9 +89,9 @@ void Picture_Command(uint8_t item) {
 
 void Difficulty_Command(uint8_t item) {
     switch (item) {
-        case 1: Choose_Difficulty(1, 3, SoundChoice, '>', ' ', ' '); break;
-        case 2: Choose_Difficulty(2, 4, SoundHard, ' ', '>', ' '); break;
-        case 3: Choose_Difficulty(3, 5, SoundMindBoggling, ' ', ' ', '>'); break;
+        case 1: Choose_Difficulty(1, 3, SoundTick, '>', ' ', ' '); break;
+        case 2: Choose_Difficulty(2, 4, SoundFanfare, ' ', '>', ' '); break;
+        case 3: Choose_Difficulty(3, 5, SoundBells, ' ', ' ', '>'); break;
         default: break;  // the bottom margin: the menu stays open
     }
 }
@@ -120,7 +101,7 @@ void Go_Command(uint8_t item) {
         case 1:
             // New_Board starts the sound, pops GO! up, closes its menu and
             // hides the bar.
-            Queue_Sound(SoundNewGame);
+            Queue_Sound(SoundSwoosh);
             New_Board();
             Shuffle_Board();
             break;
@@ -180,7 +161,7 @@ void Board_Dispatch(const kit::InputEvent& event) {
                 Press_Button(key);
                 // Before the first game GO! has no menu to offer: it starts one.
                 if (key == GoKey && !GameStarted) {
-                    Queue_Sound(SoundNewGame);
+                    Queue_Sound(SoundSwoosh);
                     New_Board();
                     Shuffle_Board();
                     GameStarted = true;
@@ -205,7 +186,7 @@ void Board_Dispatch(const kit::InputEvent& event) {
         }
     } else if (event.Kind == kit::EventKey) {
         if ((event.KeyCode & 0xFF) == EscCharacter && !MenuVisible) {
-            Queue_Sound(SoundNewGame);
+            Queue_Sound(SoundSwoosh);
             Show_Menu_Bar();
         }
     }

@@ -2,9 +2,11 @@
 // user about a failure while the graphics screen is still up.
 #include "app/exit_handler.h"
 
-#include "app/globals.h"
+#include <cmath>
+
 #include "media/sound_queue.h"
 #include "platform/kit.h"
+#include "shared/globals.h"
 #include "widgets/boxes.h"
 
 kit::ExitProc SavedExitProc = nullptr;

@@ -1,8 +1,8 @@
 // Every end of the program passes through the exit handler.
 #pragma once
 
-#include "app/pstring.h"
 #include "platform/kit.h"
+#include "shared/pstring.h"
 
 extern kit::ExitProc SavedExitProc;
 

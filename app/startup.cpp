@@ -4,13 +4,13 @@
 
 #include "app/event_loop.h"
 #include "app/exit_handler.h"
-#include "app/globals.h"
 #include "app/tessera.h"
 #include "media/pictures.h"
 #include "media/sound_queue.h"
 #include "platform/kit.h"
 #include "puzzle/board.h"
 #include "puzzle/shuffle.h"
+#include "shared/globals.h"
 #include "widgets/boxes.h"
 #include "widgets/drop_menus.h"
 #include "widgets/menu_bar.h"
@@ -23,24 +23,6 @@ namespace {
 constexpr uint16_t KitWorkBufferSize = 10000;
 std::array<uint8_t, KitWorkBufferSize> KitWorkBuffer{};
 
-// The storage a fresh process image would hold: everything the start-up steps
-// do not set themselves starts zero-filled (empty strings, false flags, no
-// board, the random generator at 0). Clearing it here gives a host that runs
-// the program more than once in one process (the unit tests) the same start.
-void Clear_Zero_Filled_Storage() {
-    CurrentProc = PString();
-    ErrorMessage = PString();
-    SoundAvailable = false;
-    Board = BoardCells{};
-    TileWidth = 0;
-    TileHeight = 0;
-    LaidOutGridSize = 0;
-    RandomSeed = 0;
-    MenuBarSave = kit::VirtualBuffer{};
-    PaletteBuffer.fill(0);
-    KitWorkBuffer.fill(0);
-}
-
 int Hex_Digit_Value(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -49,6 +31,20 @@ int Hex_Digit_Value(char c) {
 }
 
 }  // namespace
+
+// The start values of every global, folder by folder; what a fresh process
+// image holds zero-filled is cleared too, so a host that runs the program more
+// than once in one process (the unit tests) gets the same start each time.
+void Reset_Game_Globals() {
+    Reset_Shared_Globals();
+    Reset_Picture_Globals();
+    Reset_Sound_Queue();
+    Reset_Menu_Bar();
+    Reset_Drop_Menus();
+    Reset_Board();
+    Reset_Random();
+    KitWorkBuffer.fill(0);
+}
 
 uint8_t Picture_Number_From_Argument(std::string_view argument) {
     size_t at = 0;
@@ -118,46 +114,24 @@ void UnInit_Mouse() {
 
 [[noreturn]] void Tessera_Main() {
     // The front end has started the kit before calling here.
-    Clear_Zero_Filled_Storage();
+    Reset_Game_Globals();
 
     // The exit handler comes before everything else, so that any stop from
     // here on puts the machine back in order.
     SavedExitProc = kit::exit_proc();
     kit::set_exit_proc(Exit_Handler);
 
-    DisplayType = kit::DisplayVga320x200x256;
-    PaletteType = kit::PaletteVga256;
-    TextSize = kit::Font8x8;
-
     kit::set_work_buffer(KitWorkBuffer.data(), KitWorkBufferSize);
 
-    PictureIndex = 1;
-    GameStarted = false;
     if (kit::param_count() >= 1) PictureIndex = Picture_Number_From_Argument(kit::param_str(1));
-
-    // The exact entries of black, white and grey in the title palette, until
-    // the palette is loaded and looked up.
-    BlackIndex = 0;
-    WhiteIndex = 255;
-    GreyIndex = 2;
-
-    SoundQueue = PString();
-    GridSize = 3;
-    ScreenMaxX = 319;
-    ScreenMaxY = 199;
 
     Init_Sound();
 
-    MenuVisible = true;
-    Difficulty = 1;
-    ButtonList = nullptr;
-    MenuList = nullptr;
-
     // The start-up sound plays on while the display starts.
-    Queue_Sound(3);
+    Queue_Sound(SoundStartUp);
     Play_Queued_Sound();
 
-    Init_Display();
+    Init_Display(Init_Mouse);
 
     Create_Menu_Bar();
     Create_Drop_Menus();

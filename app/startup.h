@@ -9,5 +9,8 @@
 // 8 bits of the value. Anything else is 0.
 uint8_t Picture_Number_From_Argument(std::string_view argument);
 
+// Every global of the game to its start value.
+void Reset_Game_Globals();
+
 void Init_Mouse();
 void UnInit_Mouse();

@@ -2,11 +2,11 @@
 #include <string>
 #include <string_view>
 
-#include "app/globals.h"
 #include "app/tessera.h"
 #include "media/pictures.h"
 #include "media/sound_queue.h"
 #include "puzzle/board.h"
+#include "shared/globals.h"
 #include "widgets/drop_menus.h"
 #include "widgets/menu_bar.h"
 

@@ -6,10 +6,9 @@
 // another picture's colours.
 #include "media/pictures.h"
 
-#include "app/globals.h"
-#include "app/startup.h"
 #include "media/assets.h"
 #include "platform/kit.h"
+#include "shared/globals.h"
 
 std::array<uint8_t, 768> PaletteBuffer{};
 int16_t BlackIndex = 0;
@@ -28,6 +27,13 @@ void Look_Up_Interface_Colours() {
 }
 
 }  // namespace
+
+void Reset_Picture_Globals() {
+    PaletteBuffer.fill(0);
+    BlackIndex = 0;
+    GreyIndex = 2;
+    WhiteIndex = 255;
+}
 
 void Set_Palette_To_Black() {
     CurrentProc = "Procedure Set_Palette_To_Black";
@@ -56,10 +62,10 @@ void Fade_Palette_From_Black(int16_t step) {
     kit::set_palette(PaletteType, PaletteBuffer.data());
 }
 
-void Init_Display() {
+void Init_Display(void (*init_mouse)()) {
     kit::set_display_type(DisplayType);
     kit::display_mode(1);
-    Init_Mouse();
+    init_mouse();
     // The title is drawn behind a black palette; the start-up fades it in
     // once the menu bar is on it.
     Set_Palette_To_Black();

@@ -11,8 +11,15 @@ extern int16_t BlackIndex;
 extern int16_t GreyIndex;
 extern int16_t WhiteIndex;
 
+// No palette yet, and the exact entries of black, grey and white in the title
+// palette until a palette is loaded and looked up.
+void Reset_Picture_Globals();
+
 void Set_Palette_To_Black();
 void Set_Palette_From_Black();
 void Fade_Palette_From_Black(int16_t step);
-void Init_Display();
+// Graphics mode and the title behind a black palette. The mouse is started
+// in between, once the display is up; the caller passes its starter, since
+// the mouse belongs to the program's frame, not to the pictures.
+void Init_Display(void (*init_mouse)());
 void Show_Picture();

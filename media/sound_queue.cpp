@@ -31,6 +31,12 @@ AssetRef Sound_Asset(uint8_t code) {
 
 }  // namespace
 
+void Reset_Sound_Queue() {
+    SoundAvailable = false;
+    SoundQueue = PString();
+    Request = kit::SoundRequest{};
+}
+
 void Init_Sound() { SoundAvailable = kit::sound_detect() == 0 && kit::sound_init(SoundDevice) == 0; }
 
 void UnInit_Sound() {

@@ -24,3 +24,6 @@
 #pragma GCC poison rand srand random srandom
 #pragma GCC poison exit abort atexit quick_exit _Exit system getenv
 #pragma GCC poison cout cerr cin
+// A front end's libraries are no more the game's than the C library is: one
+// name each library's main header declares makes including it fail.
+#pragma GCC poison SDL_Init emscripten_sleep

@@ -2,23 +2,19 @@
 
 #include <cmath>
 
-#include "app/globals.h"
 #include "media/pictures.h"
 #include "media/sound_queue.h"
 #include "platform/kit.h"
+#include "shared/globals.h"
 #include "widgets/menu_bar.h"
 
 BoardCells Board{};
 uint8_t GridSize = 0;
-uint8_t Difficulty = 0;
 uint16_t TileWidth = 0;
 uint16_t TileHeight = 0;
 uint8_t LaidOutGridSize = 0;
 
 namespace {
-
-constexpr uint8_t GoButtonKey = 3;
-constexpr uint8_t NewBoardSound = 6;
 
 // The tile size is a real quotient cut toward zero, never rounded: 319 / 3
 // gives 106, not 106.33 rounded, and the last border lands inside the screen.
@@ -28,13 +24,21 @@ uint16_t Tile_Size(int16_t screen_max, uint8_t grid_size) {
 
 }  // namespace
 
+void Reset_Board() {
+    Board = BoardCells{};
+    GridSize = 3;
+    TileWidth = 0;
+    TileHeight = 0;
+    LaidOutGridSize = 0;
+}
+
 // Lays out a fresh, solved board over the current picture. Needs GridSize 3
 // to 5: the board has five columns and rows.
 void New_Board() {
     Play_Queued_Sound();
-    Release_Button(GoButtonKey);
+    Release_Button(GoKey);
     if (MenuVisible) Hide_Menu_Bar();
-    Queue_Sound(NewBoardSound);
+    Queue_Sound(SoundDeal);
     Show_Picture();
     kit::cursor_show(0);
 

@@ -16,7 +16,6 @@ using BoardCells = std::array<std::array<TileCell, 6>, 6>;
 extern BoardCells Board;
 
 extern uint8_t GridSize;     // tiles per side: 3, 4, 5
-extern uint8_t Difficulty;   // 1 Easy, 2 Hard, 3 Mind Boggling
 extern uint16_t TileWidth;
 extern uint16_t TileHeight;
 // Tiles per side of the board on the screen, as New_Board last laid it out
@@ -27,5 +26,8 @@ extern uint8_t LaidOutGridSize;
 
 // Where a move goes.
 enum Direction : uint8_t { DirUp = 1, DirDown = 2, DirRight = 3, DirLeft = 4 };
+
+// No board laid out, 3 x 3 for the next one.
+void Reset_Board();
 
 void New_Board();

@@ -3,10 +3,13 @@
 #include "media/sound_queue.h"
 #include "puzzle/board.h"
 #include "puzzle/sliding.h"
+#include "shared/globals.h"
 
 // Nothing reseeds the generator during play, so the walks of a run repeat
 // from one run of the program to the next.
 uint32_t RandomSeed = 0;
+
+void Reset_Random() { RandomSeed = 0; }
 
 uint16_t Random(uint16_t n) {
     RandomSeed = RandomSeed * 134775813u + 1u;  // wraps mod 2^32

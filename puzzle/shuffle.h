@@ -7,4 +7,7 @@ extern uint32_t RandomSeed;
 // A number from 0 to n - 1; every call advances the generator.
 uint16_t Random(uint16_t n);
 
+// The generator at 0, as in a fresh process: the walks of every run repeat.
+void Reset_Random();
+
 void Shuffle_Board();

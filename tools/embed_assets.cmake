@@ -8,10 +8,10 @@ if(NOT ASSETS_DIR OR NOT OUTPUT)
   message(FATAL_ERROR "embed_assets.cmake needs -DASSETS_DIR=... and -DOUTPUT=...")
 endif()
 
-# The table order is the game's: picture index 0..3, sound codes 1..7.
-set(picture_files title.pcx earth.pcx rocks.pcx grass.pcx)
-set(sound_files sound1.voc sound2.voc sound3.voc sound4.voc sound5.voc sound6.voc sound7.voc)
-set(text_file victory.txt)
+include(${CMAKE_CURRENT_LIST_DIR}/asset_files.cmake)
+set(picture_files ${TESSERA_PICTURE_FILES})
+set(sound_files ${TESSERA_SOUND_FILES})
+set(text_file ${TESSERA_TEXT_FILE})
 
 set(arrays "")
 

@@ -4,8 +4,10 @@
 // so the interface stays grey whichever picture's palette is loaded.
 #include "widgets/boxes.h"
 
-#include "app/globals.h"
+#include <cmath>
+
 #include "platform/kit.h"
+#include "shared/globals.h"
 
 namespace {
 

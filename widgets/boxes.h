@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "app/pstring.h"
+#include "shared/pstring.h"
 
 // A colour as 6-bit red, green, blue, looked up in the current palette at
 // every drawing.

@@ -6,7 +6,8 @@
 #include <new>
 
 #include "media/pictures.h"
-#include "puzzle/board.h"
+#include "shared/globals.h"
+#include "widgets/menu_bar.h"
 #include "widgets/record_list.h"
 #include "widgets/saved_areas.h"
 
@@ -93,19 +94,23 @@ int Create_Drop_Menu(uint8_t key, uint8_t owner_key, int16_t x1, int16_t y1, int
     return 0;
 }
 
+void Reset_Drop_Menus() { MenuList = nullptr; }
+
 void Create_Drop_Menus() {
     MenuList = nullptr;
-    Create_Drop_Menu(1, 1, 7, 25, 12, 4, "Load Session@Save Session@About@Quit@", DefaultBoxColour);
-    Create_Drop_Menu(4, 4, 75, 25, 5, 3, "Earth@Rocks@Grass@", DefaultBoxColour);
+    Create_Drop_Menu(ProjectKey, ProjectKey, 7, 25, 12, 4, "Load Session@Save Session@About@Quit@",
+                     DefaultBoxColour);
+    Create_Drop_Menu(PictureKey, PictureKey, 75, 25, 5, 3, "Earth@Rocks@Grass@", DefaultBoxColour);
     // Each difficulty item starts with the column of its check mark.
-    Create_Drop_Menu(2, 2, 143, 25, 14, 3, " Easy@ Hard@ Mind Boggling@", DefaultBoxColour);
+    Create_Drop_Menu(DifficultyKey, DifficultyKey, 143, 25, 14, 3, " Easy@ Hard@ Mind Boggling@",
+                     DefaultBoxColour);
     switch (Difficulty) {
-        case 1: Set_Menu_Char(2, 1, '>'); break;
-        case 2: Set_Menu_Char(2, 7, '>'); break;
-        case 3: Set_Menu_Char(2, 13, '>'); break;
+        case 1: Set_Menu_Char(DifficultyKey, EasyMark, '>'); break;
+        case 2: Set_Menu_Char(DifficultyKey, HardMark, '>'); break;
+        case 3: Set_Menu_Char(DifficultyKey, MindBogglingMark, '>'); break;
         default: break;
     }
-    Create_Drop_Menu(3, 3, 235, 25, 8, 2, "NEW@CONTINUE@", DefaultBoxColour);
+    Create_Drop_Menu(GoKey, GoKey, 235, 25, 8, 2, "NEW@CONTINUE@", DefaultBoxColour);
 }
 
 void Set_Menu_Char(uint8_t key, uint8_t position, char character) {

@@ -3,9 +3,15 @@
 
 #include <cstdint>
 
-#include "app/pstring.h"
 #include "platform/kit.h"
+#include "shared/pstring.h"
 #include "widgets/boxes.h"
+
+// Where the DIFFICULTY menu's text carries its check marks: the first
+// character of " Easy", " Hard" and " Mind Boggling".
+constexpr uint8_t EasyMark = 1;
+constexpr uint8_t HardMark = 7;
+constexpr uint8_t MindBogglingMark = 13;
 
 struct DropMenu {
     uint8_t Key;
@@ -20,6 +26,9 @@ struct DropMenu {
 };
 
 extern DropMenu* MenuList;
+
+// No menus yet.
+void Reset_Drop_Menus();
 
 int Create_Drop_Menu(uint8_t key, uint8_t owner_key, int16_t x1, int16_t y1, int16_t width, int16_t item_count,
                      const PString& items, const BoxColour& colour);

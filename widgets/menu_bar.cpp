@@ -38,7 +38,7 @@ MenuButton& Button_Or_Stop(uint8_t key) {
 }
 
 // Keys in the order the bar enables and disables them: left to right.
-constexpr uint8_t ButtonOrder[] = {1, 4, 2, 3};
+constexpr uint8_t ButtonOrder[] = {ProjectKey, PictureKey, DifficultyKey, GoKey};
 
 }  // namespace
 
@@ -64,14 +64,20 @@ int Create_Menu_Button(uint8_t key, uint8_t menu_key, int16_t x1, int16_t y1, co
     return 0;
 }
 
+void Reset_Menu_Bar() {
+    ButtonList = nullptr;
+    MenuVisible = true;
+    MenuBarSave = kit::VirtualBuffer{};
+}
+
 void Create_Menu_Bar() {
     ButtonList = nullptr;
     // One free column between neighbours (74, 142, 234); all start disabled
     // and undrawn until the bar is shown.
-    Create_Menu_Button(1, 1, 7, 10, "PROJECT", 0, DefaultBoxColour);
-    Create_Menu_Button(4, 4, 75, 10, "PICTURE", 0, DefaultBoxColour);
-    Create_Menu_Button(2, 2, 143, 10, "DIFFICULTY", 0, DefaultBoxColour);
-    Create_Menu_Button(3, 3, 235, 10, " GO! ", 0, DefaultBoxColour);
+    Create_Menu_Button(ProjectKey, ProjectKey, 7, 10, "PROJECT", 0, DefaultBoxColour);
+    Create_Menu_Button(PictureKey, PictureKey, 75, 10, "PICTURE", 0, DefaultBoxColour);
+    Create_Menu_Button(DifficultyKey, DifficultyKey, 143, 10, "DIFFICULTY", 0, DefaultBoxColour);
+    Create_Menu_Button(GoKey, GoKey, 235, 10, " GO! ", 0, DefaultBoxColour);
 }
 
 void Show_Menu_Bar() {

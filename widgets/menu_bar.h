@@ -3,9 +3,15 @@
 
 #include <cstdint>
 
-#include "app/pstring.h"
 #include "platform/kit.h"
+#include "shared/pstring.h"
 #include "widgets/boxes.h"
+
+// The keys of the bar's buttons, each also the key of the menu it opens.
+constexpr uint8_t ProjectKey = 1;
+constexpr uint8_t DifficultyKey = 2;
+constexpr uint8_t GoKey = 3;
+constexpr uint8_t PictureKey = 4;
 
 struct MenuButton {
     uint8_t Key;
@@ -21,6 +27,10 @@ struct MenuButton {
 extern MenuButton* ButtonList;
 extern bool MenuVisible;
 extern kit::VirtualBuffer MenuBarSave;
+
+// No buttons yet, the bar counted as shown (the start-up draws it), nothing
+// saved under it.
+void Reset_Menu_Bar();
 
 int Create_Menu_Button(uint8_t key, uint8_t menu_key, int16_t x1, int16_t y1, const PString& caption,
                        uint8_t enabled, const BoxColour& colour);

@@ -3,7 +3,7 @@
 // room: conventional memory first, then EMS, then XMS, then a swap file.
 #include "widgets/saved_areas.h"
 
-#include "app/globals.h"
+#include "shared/globals.h"
 
 int Get_MemAvail_Type(int16_t display_type, int16_t width, int16_t height, kit::MemoryKind& kind) {
     CurrentProc = "Function Get_MemAvail_Type";

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/globals.h"
 #include "frame_machine.h"
+#include "shared/globals.h"
 
 namespace {
 

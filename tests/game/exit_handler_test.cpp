@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "app/globals.h"
 #include "frame_machine.h"
 #include "media/sound_queue.h"
+#include "shared/globals.h"
 
 namespace {
 

@@ -9,9 +9,10 @@
 #include <initializer_list>
 #include <vector>
 
-#include "app/globals.h"
+#include "app/startup.h"
 #include "platform/host.h"
 #include "platform/kit.h"
+#include "shared/globals.h"
 #include "test_host.h"
 
 namespace frame_test {
@@ -23,13 +24,7 @@ using Palette = std::array<uint8_t, 768>;
 inline void Start_Graphics(test::TestHost& host, const kit::core::Settings& settings = {}) {
     static const char* const argv[] = {"tessera"};
     kit::core::start(host, settings, 1, argv);
-    DisplayType = kit::DisplayVga320x200x256;
-    PaletteType = kit::PaletteVga256;
-    TextSize = kit::Font8x8;
-    ScreenMaxX = 319;
-    ScreenMaxY = 199;
-    CurrentProc = PString();
-    ErrorMessage = PString();
+    Reset_Game_Globals();
     kit::set_display_type(DisplayType);
     kit::display_mode(1);
 }

@@ -10,12 +10,13 @@
 #include <functional>
 #include <vector>
 
-#include "app/globals.h"
+#include "app/startup.h"
 #include "media/pictures.h"
 #include "media/sound_queue.h"
 #include "platform/host.h"
 #include "platform/kit.h"
 #include "puzzle/board.h"
+#include "shared/globals.h"
 #include "test_host.h"
 #include "widgets/boxes.h"
 #include "widgets/drop_menus.h"
@@ -92,9 +93,7 @@ protected:
     // mouse, the test palette and picture, the globals at their start values.
     void Start_Machine() {
         kit::core::start(host, settings, 0, nullptr);
-        DisplayType = kit::DisplayVga320x200x256;
-        PaletteType = kit::PaletteVga256;
-        TextSize = kit::Font8x8;
+        Reset_Game_Globals();
         kit::set_display_type(DisplayType);
         kit::display_mode(1);
         kit::select_kit_cursor(1);
@@ -106,20 +105,6 @@ protected:
         GreyIndex = Base;
         WhiteIndex = White;
 
-        CurrentProc = PString();
-        ErrorMessage = PString();
-        ScreenMaxX = 319;
-        ScreenMaxY = 199;
-        PictureIndex = 1;
-        GameStarted = false;
-        GridSize = 3;
-        Difficulty = 1;
-        MenuVisible = true;
-        ButtonList = nullptr;
-        MenuList = nullptr;
-        MenuBarSave = kit::VirtualBuffer{};
-        SoundAvailable = false;
-        SoundQueue = PString();
 
         Paint_Test_Picture();
     }

@@ -7,9 +7,10 @@
 #include <vector>
 
 #include "app/exit_handler.h"
-#include "app/globals.h"
+#include "app/startup.h"
 #include "frame_machine.h"
 #include "media/assets.h"
+#include "shared/globals.h"
 
 namespace {
 
@@ -153,7 +154,7 @@ TEST_F(PicturesTest, InitDisplayDrawsTheTitleBehindBlack) {
     BlackIndex = 5;
     GreyIndex = 6;
     WhiteIndex = 37;
-    Init_Display();
+    Init_Display(Init_Mouse);
     EXPECT_EQ(Hardware_Palette(), Palette{}) << "the title must stay invisible";
     EXPECT_EQ(PaletteBuffer, Palette_Of(0));
     EXPECT_EQ(BlackIndex, 0);

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/globals.h"
+#include "app/startup.h"
 #include "media/pictures.h"
 #include "media/sound_queue.h"
 #include "platform/host.h"
@@ -16,6 +16,7 @@
 #include "puzzle/board.h"
 #include "puzzle/shuffle.h"
 #include "puzzle/sliding.h"
+#include "shared/globals.h"
 #include "test_host.h"
 #include "widgets/menu_bar.h"
 
@@ -69,23 +70,8 @@ protected:
         kit::mouse_init();
         kit::cursor_show(1);
 
-        DisplayType = kit::DisplayVga320x200x256;
-        PaletteType = kit::PaletteVga256;
-        TextSize = kit::Font8x8;
-        ScreenMaxX = 319;
-        ScreenMaxY = 199;
-        GridSize = 3;
-        Difficulty = 1;
-        GameStarted = false;
+        Reset_Game_Globals();
         MenuVisible = false;  // as in a game: New_Board has no bar to hide
-        ButtonList = nullptr;
-        SoundAvailable = false;
-        SoundQueue = PString();
-        Board = {};
-        TileWidth = 0;
-        TileHeight = 0;
-        LaidOutGridSize = 0;
-        RandomSeed = 0;
 
         PaletteBuffer.fill(63);  // white-ish entries, far from black and grey
         for (int i = 0; i < 256; ++i) PaletteBuffer[i * 3 + 1] = static_cast<uint8_t>(i % 64);

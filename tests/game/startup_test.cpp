@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "app/exit_handler.h"
-#include "app/globals.h"
 #include "app/tessera.h"
 #include "frame_machine.h"
 #include "media/assets.h"
 #include "media/pictures.h"
 #include "media/sound_queue.h"
 #include "puzzle/board.h"
+#include "shared/globals.h"
 #include "widgets/boxes.h"
 #include "widgets/menu_bar.h"
 

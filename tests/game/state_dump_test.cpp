@@ -4,12 +4,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/globals.h"
 #include "app/tessera.h"
 #include "frame_machine.h"
 #include "media/pictures.h"
 #include "media/sound_queue.h"
 #include "puzzle/board.h"
+#include "shared/globals.h"
 #include "widgets/drop_menus.h"
 #include "widgets/menu_bar.h"
 
