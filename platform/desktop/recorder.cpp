@@ -6,7 +6,9 @@
 #include "platform/desktop/recorder.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace kit::desktop {
 namespace {
@@ -28,7 +30,18 @@ std::string point(const char* command, int x, int y) {
 
 }  // namespace
 
-InputRecorder::InputRecorder(std::ostream& out) : out_(out) {}
+InputRecorder::InputRecorder(std::ostream& out, std::ostream& errors) : out_(out), errors_(errors) {}
+
+void InputRecorder::flush() {
+    errno = 0;
+    out_.flush();
+    if (out_ || failure_reported_) return;
+    int error = errno;
+    failure_reported_ = true;
+    errors_ << "tessera: cannot write the recording any more";
+    if (error != 0) errors_ << " (" << std::strerror(error) << ")";
+    errors_ << "; playing on without recording" << std::endl;
+}
 
 void InputRecorder::header(const std::vector<std::string>& game_arguments, bool sound_present, double speed,
                            const std::string& time_of_day) {
@@ -41,7 +54,7 @@ void InputRecorder::header(const std::vector<std::string>& game_arguments, bool 
     }
     out_ << "\n";
     if (speed != 1.0) out_ << "# Recorded at TESSERA_SPEED=" << speed << "; a replay runs at speed 1.\n";
-    out_.flush();
+    flush();
 }
 
 void InputRecorder::write_command(int64_t clock_ns, const std::string& command) {
@@ -51,7 +64,7 @@ void InputRecorder::write_command(int64_t clock_ns, const std::string& command) 
         out_ << "wait " << std::min(left, LongestWaitMs) << "\n";
     last_command_ms_ = at_ms;
     out_ << command << "\n";
-    out_.flush();
+    flush();
 }
 
 void InputRecorder::write_pending_move() {
@@ -101,7 +114,7 @@ void InputRecorder::finish(int64_t clock_ns, int exit_code) {
     write_pending_move();
     finished_ = true;
     out_ << "# The run ended with exit code " << exit_code << " at " << ms_rounded_up(clock_ns) << " ms.\n";
-    out_.flush();
+    flush();
 }
 
 }  // namespace kit::desktop

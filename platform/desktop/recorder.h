@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iostream>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -13,8 +14,10 @@ namespace kit::desktop {
 class InputRecorder {
 public:
     // Lines go to `out` as they happen and are flushed, so the file is whole
-    // up to the last input however the program ends.
-    explicit InputRecorder(std::ostream& out);
+    // up to the last input however the program ends. When `out` stops taking
+    // them (a full disk, say), that is said once on `errors` and the run
+    // goes on without its recording.
+    explicit InputRecorder(std::ostream& out, std::ostream& errors = std::cerr);
 
     // Comment lines naming what the replay needs besides the script.
     void header(const std::vector<std::string>& game_arguments, bool sound_present, double speed,
@@ -40,8 +43,12 @@ private:
 
     void write_pending_move();
     void write_command(int64_t clock_ns, const std::string& command);
+    // Flushes what was written, and says once if it could not be.
+    void flush();
 
     std::ostream& out_;
+    std::ostream& errors_;
+    bool failure_reported_ = false;
     int64_t last_command_ms_ = 0;
     int written_x_ = -1, written_y_ = -1;   // where the replayed pointer is
     std::optional<PendingMove> pending_;

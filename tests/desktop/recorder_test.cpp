@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -115,6 +117,66 @@ TEST(Recorder, NothingIsWrittenAfterTheEnd) {
     recorder.finish(40 * Ms, 0);
     EXPECT_EQ(commands(out.str()), (std::vector<std::string>{"wait 10", "move 1 2"}));
     EXPECT_NE(out.str().find("exit code 1 at 20 ms"), std::string::npos);
+}
+
+// Plays a short session into the recorder.
+void play_a_session(InputRecorder& recorder) {
+    recorder.header({"2"}, true, 1.0, "12:00:00.00");
+    for (int i = 0; i < 50; ++i) {
+        recorder.pointer_moved((100 + i) * Ms, i, i);
+        recorder.buttons_changed((100 + i) * Ms, 0, 1, i, i);
+        recorder.key_typed((100 + i) * Ms, 0x1E61);
+    }
+    recorder.finish(200 * Ms, 0);
+}
+
+TEST(Recorder, AFullDeviceIsSaidOnceAndThePlayGoesOn) {
+    std::ofstream full("/dev/full");
+    ASSERT_TRUE(full.is_open());
+    std::ostringstream errors;
+    InputRecorder recorder(full, errors);
+    play_a_session(recorder);
+    EXPECT_EQ(errors.str(),
+              "tessera: cannot write the recording any more (No space left on device); playing on without recording\n");
+}
+
+// Takes the first `room` bytes, then refuses everything, as a disk that fills.
+class FillingBuffer : public std::streambuf {
+public:
+    explicit FillingBuffer(size_t room) : room_(room) {}
+    std::string taken;
+
+protected:
+    int_type overflow(int_type c) override {
+        if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+        if (taken.size() >= room_) return traits_type::eof();
+        taken.push_back(traits_type::to_char_type(c));
+        return c;
+    }
+
+private:
+    size_t room_;
+};
+
+// The whole recording of play_a_session(), and that nothing is said about it.
+std::string a_whole_session() {
+    std::ostringstream out, errors;
+    InputRecorder recorder(out, errors);
+    play_a_session(recorder);
+    EXPECT_EQ(errors.str(), "");
+    return out.str();
+}
+
+TEST(Recorder, ARecordingThatFillsUpKeepsWhatWasWrittenAndSaysSoOnce) {
+    FillingBuffer buffer(300);
+    std::ostream out(&buffer);
+    std::ostringstream errors;
+    InputRecorder recorder(out, errors);
+    play_a_session(recorder);
+    EXPECT_EQ(errors.str(), "tessera: cannot write the recording any more; playing on without recording\n");
+    std::string whole = a_whole_session();
+    ASSERT_GT(whole.size(), 300u);
+    EXPECT_EQ(buffer.taken, whole.substr(0, 300));
 }
 
 }  // namespace
