@@ -12,7 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/desktop/letterbox_colour.h"
+#include "platform/core/letterbox_colour.h"
 #include "platform/desktop/wall_clock.h"
 
 namespace kit::desktop {
@@ -175,7 +175,7 @@ void DesktopHost::show_frame() {
     frame_pending_ = false;
     int width = 0, height = 0;
     kit::core::render_rgba(frame_pixels_.data(), width, height);
-    window_.show(frame_pixels_.data(), width, height, letterbox_colour(kit::core::frame()));
+    window_.show(frame_pixels_.data(), width, height, kit::core::letterbox_colour(kit::core::frame()));
     last_show_wall_ns_ = steady_now_ns();
 }
 

@@ -1,5 +1,5 @@
 // The colour of the bars around the picture.
-#include "platform/desktop/letterbox_colour.h"
+#include "platform/core/letterbox_colour.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 namespace {
 
-using kit::desktop::letterbox_colour;
+using kit::core::letterbox_colour;
 
 TEST(LetterboxColour, IsPaletteColourZeroWidenedFromSixBits) {
     std::array<uint8_t, 768> dac{};

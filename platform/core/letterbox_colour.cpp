@@ -1,6 +1,6 @@
-#include "platform/desktop/letterbox_colour.h"
+#include "platform/core/letterbox_colour.h"
 
-namespace kit::desktop {
+namespace kit::core {
 
 uint32_t letterbox_colour(const kit::core::FrameView& frame) {
     if (frame.text_mode || !frame.dac) return 0;
@@ -8,4 +8,4 @@ uint32_t letterbox_colour(const kit::core::FrameView& frame) {
     return widen(frame.dac[0]) << 16 | widen(frame.dac[1]) << 8 | widen(frame.dac[2]);
 }
 
-}  // namespace kit::desktop
+}  // namespace kit::core
