@@ -1,0 +1,688 @@
+// The page around the game: it loads the module (tessera.js, tessera.wasm),
+// starts a run when "Play" is pressed, and gives the running program what
+// web_library.js asks for: the screen on the canvas, the mouse and keyboard,
+// Web Audio, the game's folder kept in the browser's storage, and the
+// printer as the browser's print dialog. window.tessera lets tests read the
+// machine back.
+'use strict';
+
+(function () {
+  const ScreenWidth = 320;
+  const ScreenHeight = 200;
+  // The screen is shown at the 4:3 shape of the monitors it was made for.
+  const AspectWidth = 4;
+  const AspectHeight = 3;
+  // The largest side of the canvas the frame is blown up on before it is
+  // smoothed down to the page.
+  const MaxPrescaleSide = 8192;
+  const StorageName = 'tessera';
+  const StorageVersion = 1;
+  const FilesStore = 'files';
+  const ProbeStore = 'probe';
+  const FolderPath = '/tessera';
+
+  const $ = (id) => document.getElementById(id);
+  const stage = $('stage');
+  const screen = $('screen');
+  const cover = $('cover');
+  const playButton = $('play');
+  const statusLine = $('status');
+  const endedLayer = $('ended');
+  const endedText = $('ended-text');
+  const againButton = $('again');
+  const messageLayer = $('message');
+  const noticeBar = $('notice');
+  const printout = $('printout');
+
+  // ------------------------------------------------------------ messages
+
+  function showMessage(text) {
+    messageLayer.textContent = text;
+    messageLayer.hidden = false;
+    cover.hidden = true;
+    endedLayer.hidden = true;
+  }
+
+  function showNotice(text) {
+    noticeBar.textContent = text;
+    noticeBar.hidden = false;
+  }
+
+  function describe(error) {
+    if (!error) return 'unknown error';
+    if (error.name && error.message) return error.name + ': ' + error.message;
+    return String(error.message || error);
+  }
+
+  // ------------------------------------------------------------ the screen
+
+  // The frame as handed over, the canvas it is put on at its own size, and
+  // the canvas it is blown up on by a whole number before it is smoothed down
+  // to the page's size: pixels stay crisp at any size.
+  const display = {
+    source: document.createElement('canvas'),
+    prescaled: document.createElement('canvas'),
+    image: null,
+    drawPending: false,
+    hasFrame: false,
+    letterbox: '#000000',
+    framesShown: 0,
+    lastFrameAt: 0,
+  };
+
+  function layout() {
+    const areaWidth = Math.max(1, stage.clientWidth);
+    const areaHeight = Math.max(1, stage.clientHeight);
+    let width = areaWidth;
+    let height = Math.floor((areaWidth * AspectHeight) / AspectWidth);
+    if (height > areaHeight) {
+      height = areaHeight;
+      width = Math.floor((areaHeight * AspectWidth) / AspectHeight);
+    }
+    screen.style.width = width + 'px';
+    screen.style.height = height + 'px';
+    const ratio = window.devicePixelRatio || 1;
+    const backingWidth = Math.max(1, Math.round(width * ratio));
+    const backingHeight = Math.max(1, Math.round(height * ratio));
+    if (screen.width !== backingWidth || screen.height !== backingHeight) {
+      screen.width = backingWidth;
+      screen.height = backingHeight;
+    }
+    if (display.hasFrame) draw();
+  }
+
+  function showFrame(rgba, width, height, letterbox) {
+    if (!display.image || display.image.width !== width || display.image.height !== height) {
+      display.image = new ImageData(width, height);
+      display.source.width = width;
+      display.source.height = height;
+    }
+    display.image.data.set(rgba);
+    display.letterbox = '#' + (letterbox & 0xffffff).toString(16).padStart(6, '0');
+    display.hasFrame = true;
+    display.lastFrameAt = performance.now();
+    if (!display.drawPending) {
+      display.drawPending = true;
+      requestAnimationFrame(draw);
+    }
+  }
+
+  function draw() {
+    display.drawPending = false;
+    if (!display.image) return;
+    const source = display.source;
+    source.getContext('2d').putImageData(display.image, 0, 0);
+    stage.style.background = display.letterbox;
+    const target = screen.getContext('2d');
+    // The least whole number that reaches the page's size both ways, so the
+    // smoothing only ever shrinks.
+    const largest = Math.max(1, Math.floor(MaxPrescaleSide / Math.max(source.width, source.height)));
+    const factor = Math.min(largest, Math.max(1, Math.ceil(screen.width / source.width),
+                                              Math.ceil(screen.height / source.height)));
+    if (source.width * factor === screen.width && source.height * factor === screen.height) {
+      target.imageSmoothingEnabled = false;
+      target.drawImage(source, 0, 0, screen.width, screen.height);
+    } else {
+      const prescaled = display.prescaled;
+      if (prescaled.width !== source.width * factor || prescaled.height !== source.height * factor) {
+        prescaled.width = source.width * factor;
+        prescaled.height = source.height * factor;
+      }
+      const blow = prescaled.getContext('2d');
+      blow.imageSmoothingEnabled = false;
+      blow.drawImage(source, 0, 0, prescaled.width, prescaled.height);
+      target.imageSmoothingEnabled = true;
+      target.imageSmoothingQuality = 'high';
+      target.drawImage(prescaled, 0, 0, screen.width, screen.height);
+    }
+    display.framesShown += 1;
+  }
+
+  // ------------------------------------------------------------ input
+
+  // What the page queued for the program, and the program's wait for it.
+  const input = {
+    queue: [],
+    waker: null,
+    timer: 0,
+    buttons: 0,
+    timerWakeups: 0,
+    yields: new MessageChannel(),
+  };
+  input.yields.port1.onmessage = () => wake();
+
+  function queueInput(record) {
+    if (!run.active) return;
+    const last = input.queue[input.queue.length - 1];
+    // Pointer moves in a row: only the last place counts.
+    if (record.kind === 0 && last && last.kind === 0) {
+      last.x = record.x;
+      last.y = record.y;
+    } else {
+      input.queue.push(record);
+    }
+    wake();
+  }
+
+  function wake() {
+    if (input.timer) {
+      clearTimeout(input.timer);
+      input.timer = 0;
+    }
+    const waker = input.waker;
+    input.waker = null;
+    if (waker) resume(waker);
+  }
+
+  // Runs the suspended program on from a callback of the page. Its end
+  // (Emscripten's ExitStatus) comes back here and is expected; anything else
+  // that stops it is shown.
+  function resume(continuation) {
+    try {
+      continuation();
+    } catch (error) {
+      if (error && (error.name === 'ExitStatus' || error === 'unwind')) return;
+      run.active = false;
+      audio.stop();
+      console.error(error);
+      showMessage('Tessera stopped: ' + describe(error));
+    }
+  }
+
+  function wait(timeoutMs, waker) {
+    if (input.queue.length > 0) {
+      waker();
+      return;
+    }
+    input.waker = waker;
+    if (timeoutMs === 0) {
+      input.yields.port2.postMessage(0);
+    } else if (timeoutMs > 0) {
+      input.timer = setTimeout(() => {
+        input.timer = 0;
+        input.timerWakeups += 1;
+        wake();
+      }, timeoutMs);
+    }
+  }
+
+  // The screen pixel under a point of the page; points beside the picture
+  // clamp to its nearest edge.
+  function screenPoint(event) {
+    const rect = screen.getBoundingClientRect();
+    const x = Math.floor(((event.clientX - rect.left) * ScreenWidth) / Math.max(rect.width, 1));
+    const y = Math.floor(((event.clientY - rect.top) * ScreenHeight) / Math.max(rect.height, 1));
+    return {
+      x: Math.min(ScreenWidth - 1, Math.max(0, x)),
+      y: Math.min(ScreenHeight - 1, Math.max(0, y)),
+    };
+  }
+
+  function pointerEvent(event) {
+    if (!run.active || event.target !== screen && event.target !== stage) return;
+    const point = screenPoint(event);
+    queueInput({ kind: 0, x: point.x, y: point.y });
+    // Left and right only; a touch is the left button.
+    const buttons = event.buttons & 3;
+    if (buttons !== input.buttons) {
+      input.buttons = buttons;
+      queueInput({ kind: 1, buttons: buttons });
+    }
+  }
+
+  stage.addEventListener('pointermove', pointerEvent);
+  stage.addEventListener('pointerdown', (event) => {
+    audio.revive();
+    if (!run.active || event.target !== screen && event.target !== stage) return;
+    event.preventDefault();
+    stage.setPointerCapture(event.pointerId);
+    pointerEvent(event);
+  });
+  stage.addEventListener('pointerup', pointerEvent);
+  stage.addEventListener('pointercancel', pointerEvent);
+  stage.addEventListener('contextmenu', (event) => {
+    if (run.active) event.preventDefault();
+  });
+
+  function modifierBits(event) {
+    return (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) | (event.altKey ? 4 : 0) |
+           (event.getModifierState && event.getModifierState('CapsLock') ? 8 : 0) |
+           (event.getModifierState && event.getModifierState('NumLock') ? 16 : 0) |
+           (event.metaKey ? 32 : 0);
+  }
+
+  window.addEventListener('keydown', (event) => {
+    audio.revive();
+    if (!run.active || event.isComposing) return;
+    queueInput({ kind: 2, code: event.code || '', key: event.key || '', modifiers: modifierBits(event) });
+    // The game's keys stay in the game (Space would scroll, Tab move the
+    // focus); the browser keeps its shortcuts and function keys.
+    if (!event.ctrlKey && !event.metaKey && !/^F\d+$/.test(event.code)) event.preventDefault();
+  });
+
+  // ------------------------------------------------------------ sound
+
+  const AudioContextClass = window.AudioContext || window.webkitAudioContext;
+  const audio = {
+    context: null,
+    source: null,
+
+    available() {
+      return !!AudioContextClass;
+    },
+
+    // In a click or key press: a context may start or resume only then.
+    revive() {
+      if (!AudioContextClass) return;
+      try {
+        if (!this.context || this.context.state === 'closed') this.context = new AudioContextClass();
+        if (this.context.state !== 'running') this.context.resume().catch(() => {});
+      } catch (error) {
+        console.warn('Tessera: no sound: ' + describe(error));
+        this.context = null;
+      }
+    },
+
+    start(samples, rate) {
+      this.stop();
+      const context = this.context;
+      if (!context || context.state === 'closed') return;
+      try {
+        if (context.state !== 'running') context.resume().catch(() => {});
+        let buffer;
+        try {
+          buffer = context.createBuffer(1, Math.max(1, samples.length), rate);
+          const data = buffer.getChannelData(0);
+          for (let i = 0; i < samples.length; i += 1) data[i] = (samples[i] - 128) / 128;
+        } catch (rateRefused) {
+          // A rate the browser does not take: resampled to the context's own.
+          const count = Math.max(1, Math.round((samples.length * context.sampleRate) / rate));
+          buffer = context.createBuffer(1, count, context.sampleRate);
+          const data = buffer.getChannelData(0);
+          for (let i = 0; i < count; i += 1) {
+            data[i] = (samples[Math.min(samples.length - 1, Math.floor((i * rate) / context.sampleRate))] - 128) / 128;
+          }
+        }
+        const source = context.createBufferSource();
+        source.buffer = buffer;
+        source.connect(context.destination);
+        source.start();
+        this.source = source;
+      } catch (error) {
+        // A lost context: the game plays on silently until it is revived.
+        console.warn('Tessera: a sound could not be played: ' + describe(error));
+        this.source = null;
+      }
+    },
+
+    stop() {
+      const source = this.source;
+      this.source = null;
+      if (!source) return;
+      try {
+        source.stop();
+        source.disconnect();
+      } catch (error) {
+        // Already ended or its context is gone: nothing plays either way.
+      }
+    },
+  };
+
+  // ------------------------------------------------------------ storage
+
+  // The game's folder lives in the program's memory (Emscripten's file
+  // system) while it runs; every file it writes is kept in IndexedDB when it
+  // is closed, and put back into the folder at the start of the next run.
+  const storage = {
+    db: null,
+    refused: null,   // why the browser keeps nothing, once that is known
+    opening: null,
+
+    open() {
+      if (!this.opening) this.opening = this.connect();
+      return this.opening;
+    },
+
+    connect() {
+      return new Promise((resolve) => {
+        const refuse = (why) => {
+          this.refused = why;
+          resolve(false);
+        };
+        let request;
+        try {
+          if (!window.indexedDB) return refuse('this browser has no IndexedDB');
+          request = window.indexedDB.open(StorageName, StorageVersion);
+        } catch (error) {
+          return refuse(describe(error));
+        }
+        request.onupgradeneeded = () => {
+          const db = request.result;
+          if (!db.objectStoreNames.contains(FilesStore)) db.createObjectStore(FilesStore);
+          if (!db.objectStoreNames.contains(ProbeStore)) db.createObjectStore(ProbeStore);
+        };
+        request.onsuccess = () => {
+          this.db = request.result;
+          // Another tab upgrading the store: this one lets go.
+          this.db.onversionchange = () => this.db.close();
+          resolve(true);
+        };
+        request.onerror = () => refuse(describe(request.error));
+        request.onblocked = () => refuse('the storage is held by another tab');
+      });
+    },
+
+    transaction(store, mode, work) {
+      return new Promise((resolve, reject) => {
+        let result;
+        try {
+          const transaction = this.db.transaction(store, mode);
+          result = work(transaction.objectStore(store));
+          transaction.oncomplete = () => resolve(result && 'result' in result ? result.result : undefined);
+          transaction.onerror = () => reject(transaction.error);
+          transaction.onabort = () => reject(transaction.error || new Error('the storage refused the write'));
+        } catch (error) {
+          reject(error);
+        }
+      });
+    },
+
+    // Every kept file, as [name, bytes] pairs.
+    async files() {
+      if (!(await this.open())) return [];
+      try {
+        const names = await this.transaction(FilesStore, 'readonly', (store) => store.getAllKeys());
+        const contents = await this.transaction(FilesStore, 'readonly', (store) => store.getAll());
+        return names.map((name, i) => [String(name), new Uint8Array(contents[i])]);
+      } catch (error) {
+        console.warn('Tessera: the kept files could not be read: ' + describe(error));
+        return [];
+      }
+    },
+
+    // Before the game creates a file or opens one for writing: whether the
+    // storage takes a write at all (it is there, allowed and not full).
+    async writable() {
+      if (!(await this.open())) return false;
+      try {
+        await this.transaction(ProbeStore, 'readwrite', (store) => store.put(new Uint8Array(512), 'write'));
+        return true;
+      } catch (error) {
+        showNotice('The browser\'s storage refuses to keep files (' + describe(error) + '): saving is not possible.');
+        return false;
+      }
+    },
+
+    async keep(name, bytes) {
+      if (!bytes || !(await this.open())) return;
+      try {
+        await this.transaction(FilesStore, 'readwrite', (store) => store.put(bytes, name));
+      } catch (error) {
+        showNotice('The browser\'s storage did not keep ' + name + ' (' + describe(error) + '): it lasts only until the page is closed.');
+      }
+    },
+  };
+
+  // ------------------------------------------------------------ printer
+
+  // Code page 437's upper half, for the printer's bytes.
+  const Cp437High =
+    '\u00c7\u00fc\u00e9\u00e2\u00e4\u00e0\u00e5\u00e7\u00ea\u00eb\u00e8\u00ef\u00ee\u00ec\u00c4\u00c5' +
+    '\u00c9\u00e6\u00c6\u00f4\u00f6\u00f2\u00fb\u00f9\u00ff\u00d6\u00dc\u00a2\u00a3\u00a5\u20a7\u0192' +
+    '\u00e1\u00ed\u00f3\u00fa\u00f1\u00d1\u00aa\u00ba\u00bf\u2310\u00ac\u00bd\u00bc\u00a1\u00ab\u00bb' +
+    '\u2591\u2592\u2593\u2502\u2524\u2561\u2562\u2556\u2555\u2563\u2551\u2557\u255d\u255c\u255b\u2510' +
+    '\u2514\u2534\u252c\u251c\u2500\u253c\u255e\u255f\u255a\u2554\u2569\u2566\u2560\u2550\u256c\u2567' +
+    '\u2568\u2564\u2565\u2559\u2558\u2552\u2553\u256b\u256a\u2518\u250c\u2588\u2584\u258c\u2590\u2580' +
+    '\u03b1\u00df\u0393\u03c0\u03a3\u03c3\u00b5\u03c4\u03a6\u0398\u03a9\u03b4\u221e\u03c6\u03b5\u2229' +
+    '\u2261\u00b1\u2265\u2264\u2320\u2321\u00f7\u2248\u00b0\u2219\u00b7\u221a\u207f\u00b2\u25a0\u00a0';
+
+  // The printer collects a job's bytes; a form feed (or the end of the
+  // program) hands the job to the browser's print dialog.
+  const printer = {
+    bytes: [],
+    jobs: [],
+
+    write(chunk) {
+      for (const byte of chunk) this.bytes.push(byte);
+      if (chunk.includes(12)) setTimeout(() => this.flush(), 0);
+      return true;
+    },
+
+    flush() {
+      if (this.bytes.length === 0) return;
+      let text = '';
+      for (const byte of this.bytes) {
+        if (byte === 13) continue;
+        text += byte >= 128 ? Cp437High[byte - 128] : String.fromCharCode(byte);
+      }
+      this.bytes = [];
+      this.jobs.push(text);
+      printout.textContent = '';
+      for (const pageText of text.split('\f')) {
+        if (pageText.trim() === '') continue;
+        const page = document.createElement('div');
+        page.className = 'page';
+        page.textContent = pageText;
+        printout.appendChild(page);
+      }
+      window.dispatchEvent(new CustomEvent('tessera-print', { detail: text }));
+      try {
+        window.print();
+      } catch (error) {
+        showNotice('The order form could not be printed (' + describe(error) + ').');
+      }
+    },
+  };
+
+  // ------------------------------------------------------------ runs
+
+  const run = {
+    active: false,
+    instance: null,
+    count: 0,
+    exitCode: null,
+    finalState: null,
+    finalText: null,
+  };
+
+  // What the program asks of the page (web_library.js).
+  const page = {
+    wait: wait,
+    resume: resume,
+    inputWaiting: () => input.queue.length > 0,
+    nextInput: () => input.queue.shift() || null,
+    showFrame: showFrame,
+    soundAvailable: () => audio.available(),
+    startSound: (samples, rate) => audio.start(samples, rate),
+    stopSound: () => audio.stop(),
+    printerWrite: (bytes) => printer.write(bytes),
+    fileWritable: () => storage.writable(),
+    fileWritten: (name, bytes) => storage.keep(name, bytes),
+    ended: ended,
+  };
+
+  let wasmModule = null;
+
+  function loadScript(source) {
+    return new Promise((resolve, reject) => {
+      const script = document.createElement('script');
+      script.src = source;
+      script.onload = resolve;
+      script.onerror = () => reject(new Error('cannot load ' + source));
+      document.head.appendChild(script);
+    });
+  }
+
+  async function compileModule() {
+    const response = await fetch('tessera.wasm');
+    if (!response.ok) throw new Error('cannot load tessera.wasm (' + response.status + ')');
+    if (WebAssembly.compileStreaming && response.headers.get('Content-Type') === 'application/wasm') {
+      return WebAssembly.compileStreaming(response);
+    }
+    return WebAssembly.compile(await response.arrayBuffer());
+  }
+
+  // The command line's picture number: ?picture=2 is "tessera 2".
+  function gameArguments() {
+    const picture = new URLSearchParams(window.location.search).get('picture');
+    return picture === null ? [] : [picture];
+  }
+
+  async function startRun() {
+    cover.hidden = true;
+    endedLayer.hidden = true;
+    input.queue = [];
+    input.buttons = 0;
+    printer.bytes = [];
+    run.active = true;
+    run.exitCode = null;
+    run.finalState = null;
+    run.finalText = null;
+    run.count += 1;
+    const kept = await storage.files();
+    try {
+      run.instance = await window.createTessera({
+        page: page,
+        arguments: gameArguments(),
+        instantiateWasm(imports, receive) {
+          WebAssembly.instantiate(wasmModule, imports).then(
+            (instance) => receive(instance, wasmModule),
+            (error) => showMessage('Tessera could not start: ' + describe(error)));
+          return {};
+        },
+        preRun: [(module) => {
+          run.instance = module;
+          const fs = module.FS;
+          fs.mkdir(FolderPath);
+          for (const [name, bytes] of kept) {
+            try {
+              fs.writeFile(FolderPath + '/' + name, bytes);
+            } catch (error) {
+              console.warn('Tessera: the kept file ' + name + ' was left out: ' + describe(error));
+            }
+          }
+          fs.chdir(FolderPath);
+        }],
+        print: (text) => console.log(text),
+        printErr: (text) => console.warn(text),
+        onAbort: (what) => {
+          run.active = false;
+          audio.stop();
+          showMessage('Tessera stopped: ' + what);
+        },
+      });
+    } catch (error) {
+      run.active = false;
+      showMessage('Tessera could not start: ' + describe(error));
+    }
+  }
+
+  function ended(code) {
+    // The machine as the program left it, for the tests.
+    run.finalState = hooks.state();
+    run.finalText = hooks.text();
+    run.active = false;
+    run.exitCode = code;
+    input.queue = [];
+    audio.stop();
+    printer.flush();
+    endedText.textContent = code === 0 ? 'Tessera has ended.' : 'Tessera has ended (exit code ' + code + ').';
+    endedLayer.hidden = false;
+    againButton.focus();
+  }
+
+  // ------------------------------------------------------------ reading back
+
+  const hooks = {
+    // The screen without the mouse cursor, as the headless runner's shots:
+    // { width, height, rgb } with width x height RGB triples.
+    screen() {
+      const module = run.instance;
+      if (!module) return null;
+      const at = module._web_screen_rgb();
+      const heap = module.HEAPU8;
+      const word = (offset) => heap[at + offset] | (heap[at + offset + 1] << 8) |
+                               (heap[at + offset + 2] << 16) | (heap[at + offset + 3] << 24);
+      const width = word(0);
+      const height = word(4);
+      return { width: width, height: height, rgb: heap.slice(at + 8, at + 8 + width * height * 3) };
+    },
+    // The game's state as the headless runner's dump has it.
+    state() {
+      const module = run.instance;
+      if (!module) return null;
+      return JSON.parse(module.UTF8ToString(module._web_state_json()));
+    },
+    // The text screen, 25 lines of 80 characters.
+    text() {
+      const module = run.instance;
+      if (!module) return null;
+      const at = module._web_text_screen();
+      const lines = [];
+      for (let row = 0; row < 25; row += 1) {
+        let line = '';
+        for (let column = 0; column < 80; column += 1) {
+          const byte = module.HEAPU8[at + row * 80 + column];
+          line += byte >= 128 ? Cp437High[byte - 128] : String.fromCharCode(byte);
+        }
+        lines.push(line);
+      }
+      return lines.join('\n');
+    },
+  };
+
+  window.tessera = {
+    screen: () => hooks.screen(),
+    state: () => (run.active ? hooks.state() : run.finalState),
+    text: () => (run.active ? hooks.text() : run.finalText),
+    get running() { return run.active; },
+    get runs() { return run.count; },
+    get exitCode() { return run.exitCode; },
+    get framesShown() { return display.framesShown; },
+    get lastFrameAt() { return display.lastFrameAt; },
+    get timerWakeups() { return input.timerWakeups; },
+    get printed() { return printer.jobs.slice(); },
+    audio: audio,
+  };
+
+  // ------------------------------------------------------------ start-up
+
+  async function prepare() {
+    if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') {
+      showMessage('Tessera needs WebAssembly, which this browser lacks or has switched off.');
+      return;
+    }
+    const storageOpened = storage.open();
+    try {
+      [wasmModule] = await Promise.all([compileModule(), loadScript('tessera.js')]);
+      if (typeof window.createTessera !== 'function') throw new Error('tessera.js did not define the program');
+    } catch (error) {
+      showMessage('Tessera could not be loaded: ' + describe(error));
+      return;
+    }
+    if (!(await storageOpened)) {
+      showNotice('This browser keeps no storage for this page (' + storage.refused +
+                 '): Save Session reports "Disk Write Error" and nothing is kept.');
+    }
+    statusLine.textContent = 'Click to start; sound plays once you have.';
+    playButton.disabled = false;
+    playButton.focus();
+  }
+
+  playButton.addEventListener('click', () => {
+    audio.revive();
+    startRun();
+  });
+  againButton.addEventListener('click', () => {
+    audio.revive();
+    startRun();
+  });
+  window.addEventListener('resize', layout);
+  // Coming back to the tab: the newest frame is drawn at once.
+  document.addEventListener('visibilitychange', () => {
+    if (document.visibilityState === 'visible' && display.hasFrame) draw();
+  });
+
+  layout();
+  prepare();
+})();

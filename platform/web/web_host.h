@@ -1,0 +1,59 @@
+// The kit's host in a browser page. The game's loops run unchanged: whenever
+// the host waits (the clock is ahead of the wall, the game only polls, a file
+// is being stored) the whole program is suspended through Asyncify and the
+// browser gets its turn; the page's input, timers and storage wake it again.
+// What the host asks of the page is in web_library.js, whose functions call
+// the page's own object (tessera-page.js).
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/pacer.h"
+#include "platform/host.h"
+
+namespace kit::web {
+
+class WebHost final : public kit::core::Host {
+public:
+    // The page's queue is looked at no more often than this while the game is busy.
+    static constexpr int64_t PollIntervalNs = 4'000'000;
+    // A busy game gives the browser a turn at least this often, so the page
+    // stays responsive even when the machine runs behind the wall.
+    static constexpr int64_t LongestBusyNs = 50'000'000;
+
+    WebHost();
+
+    // The clock starts now: call right after kit::core::start.
+    void begin();
+
+    void service() override;
+    void idle(int64_t deadline_ns) override;
+    void present() override;
+    void sound_started(const uint8_t* samples, uint32_t count, uint32_t rate, uint32_t image_size) override;
+    void sound_stopped(bool early) override;
+    bool printer_write(std::string_view bytes) override;
+    kit::TimeOfDay time_of_day() override;
+    bool file_writable(std::string_view name) override;
+    void file_written(std::string_view name) override;
+    [[noreturn]] void end(int code) override;
+
+private:
+    // Hands the machine what the page has queued; true when there was any.
+    bool take_input();
+    // Suspends until the page has input, or `timeout_ns` passed (negative:
+    // no timeout).
+    void wait(int64_t timeout_ns);
+    void show_frame();
+
+    kit::core::Pacer pacer_;
+    int64_t last_poll_wall_ns_ = 0;
+    int64_t last_yield_wall_ns_ = 0;
+    std::vector<uint32_t> frame_pixels_;
+};
+
+// Wall time of the page, in ns since it started.
+int64_t wall_now_ns();
+
+}  // namespace kit::web

@@ -1,0 +1,93 @@
+// What the web host (web_host.cpp) asks of the page. Each function hands on
+// to the page's object, Module.page (tessera-page.js), which owns the canvas,
+// the input queue, the audio, the storage and the printer. The waiting ones
+// suspend the program through Asyncify until the page calls back.
+mergeInto(LibraryManager.library, {
+  web_now_ms: function() {
+    return performance.now();
+  },
+
+  // Suspends until the page has input, or timeout_ms passed (negative: no
+  // timeout; 0: just a turn for the browser).
+  web_wait: function(timeout_ms) {
+    return Asyncify.handleSleep(function(wakeUp) {
+      Module['page'].wait(timeout_ms, function() { wakeUp(0); });
+    });
+  },
+
+  web_input_waiting: function() {
+    return Module['page'].inputWaiting() ? 1 : 0;
+  },
+
+  // Fills the host's PageInput record (offsets in web_host.cpp); 0 when the
+  // queue is empty.
+  web_next_input: function(record) {
+    var input = Module['page'].nextInput();
+    if (!input) return 0;
+    HEAP32[record >> 2] = input.kind;
+    HEAP32[(record + 4) >> 2] = input.x | 0;
+    HEAP32[(record + 8) >> 2] = input.y | 0;
+    HEAP32[(record + 12) >> 2] = input.buttons | 0;
+    HEAP32[(record + 16) >> 2] = input.modifiers | 0;
+    stringToUTF8(input.code || '', record + 20, 32);
+    stringToUTF8(input.key || '', record + 52, 16);
+    return 1;
+  },
+
+  web_show_frame: function(rgba, width, height, letterbox) {
+    Module['page'].showFrame(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height, letterbox >>> 0);
+  },
+
+  web_sound_available: function() {
+    return Module['page'].soundAvailable() ? 1 : 0;
+  },
+
+  web_sound_start: function(samples, count, rate) {
+    Module['page'].startSound(HEAPU8.subarray(samples, samples + count), rate >>> 0);
+  },
+
+  web_sound_stop: function() {
+    Module['page'].stopSound();
+  },
+
+  web_printer_write: function(bytes, count) {
+    return Module['page'].printerWrite(HEAPU8.slice(bytes, bytes + count)) ? 1 : 0;
+  },
+
+  // The local time as hour, minute, second and hundredths, a byte each from
+  // the top.
+  web_time_of_day: function() {
+    var now = new Date();
+    var hundredths = Math.min(99, Math.floor(now.getMilliseconds() / 10));
+    return ((now.getHours() << 24) | (now.getMinutes() << 16) | (now.getSeconds() << 8) | hundredths) >>> 0;
+  },
+
+  web_file_writable: function(name) {
+    var fileName = UTF8ToString(name);
+    return Asyncify.handleSleep(function(wakeUp) {
+      var page = Module['page'];
+      page.fileWritable(fileName).then(function(ok) { page.resume(function() { wakeUp(ok ? 1 : 0); }); },
+                                       function() { page.resume(function() { wakeUp(0); }); });
+    });
+  },
+
+  web_file_written__deps: ['$FS'],
+  web_file_written: function(name) {
+    var fileName = UTF8ToString(name);
+    var bytes = null;
+    try {
+      bytes = FS.readFile(fileName);
+    } catch (e) {
+      bytes = null;
+    }
+    return Asyncify.handleSleep(function(wakeUp) {
+      var page = Module['page'];
+      var resume = function() { page.resume(function() { wakeUp(0); }); };
+      page.fileWritten(fileName, bytes).then(resume, resume);
+    });
+  },
+
+  web_end: function(code) {
+    Module['page'].ended(code);
+  },
+});
