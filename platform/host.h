@@ -9,11 +9,19 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/kit.h"
 
 namespace kit::core {
+
+// A file the program carries in itself: `bytes` must stay valid for the run.
+struct BuiltInFile {
+    std::string_view name;
+    std::string_view bytes;
+};
 
 struct Settings {
     bool mouse_present = true;
@@ -28,6 +36,17 @@ struct Settings {
     // Divides the cost of the machine's work (pixel traffic, polls); delays,
     // retraces, timer ticks and sound lengths are not scaled.
     double speed = 1.0;
+    // The folder the game's files live in; empty is the current directory.
+    // It is created (with its parents) when the game first creates a file.
+    std::string game_folder;
+    // Files the program carries built in: opening one of these names for
+    // reading, when the folder has no file of that name, reads these bytes.
+    // They are never written; a file of the name in the folder overrides it.
+    std::vector<BuiltInFile> built_in_files;
+    // Bytes the disk takes from the game's writes before it is full, as the
+    // free space of the machine's disk; negative: only the host's disk limits
+    // them. Lets tests fill the disk part way through a write.
+    int64_t disk_space = -1;
 };
 
 class Host {

@@ -8,7 +8,7 @@
 // The machine modelled is a 320 x 200 screen of palette indices with a
 // 256-entry palette of 6-bit components, a mouse with a kit-drawn cursor, the
 // BIOS keyboard, an 8-bit digitised sound channel, an 80 x 25 text console,
-// files in the current directory and a printer. All time flows through one
+// files in the game's folder and a printer. All time flows through one
 // clock (see platform/core/clock.h): delays, retraces, timer ticks, sound
 // lengths and the cost of pixel traffic all advance it.
 #pragma once
@@ -263,19 +263,41 @@ struct TimeOfDay {
 TimeOfDay time_of_day();
 void delay_ms(uint32_t ms);
 
-// Files live in the current directory; names are plain file names (a name
-// with a path separator or "..", or an empty one, is refused).
+// Files live in the game's folder (the current directory unless the front
+// end names another); names are plain file names (a name with a path
+// separator or "..", or an empty one, is refused). A name the folder lacks
+// may be one of the program's built-in files, which can be opened for
+// reading only.
 struct File {
     int handle = -1;
 };
-int file_create(File& file, std::string_view name);     // create or truncate, for writing
+// Creates the file for writing. The bytes go to a new file beside it, under a
+// temporary name; closing it flushes that file to the disk and renames it
+// over the old one, so a file of that name is always either the old one,
+// whole, or the new one, whole. Fails (ErrFile) for a read-only file, a
+// folder of that name, a folder that takes no new file, or storage the host
+// refuses. (A device is written as it is.)
+int file_create(File& file, std::string_view name);
 int file_open_rw(File& file, std::string_view name);    // existing file, reading and writing
 int file_open_read(File& file, std::string_view name);  // existing file, reading
 // A short read ends the program with fault 100, a failed or short write with
-// fault 101; other failures with the system's error number.
+// fault 101 (a full disk is one); other failures with the system's error
+// number. A created file whose close fails is dropped, the old one kept.
 void file_read(File& file, uint8_t* bytes, uint32_t count);
 void file_write(File& file, const uint8_t* bytes, uint32_t count);
 void file_close(File& file);
+// The same, for a caller that reports a problem instead of ending:
+// - file_read_some reads up to `count` bytes and returns how many there were
+//   (fewer only at the end of the file); a failed read still ends the program.
+// - file_write_checked answers ErrFile when not every byte could be written
+//   (a full disk); a created file is then never put in place.
+// - file_close_checked answers ErrFile when the file could not be flushed,
+//   closed or put in place, or a write to it failed; a created file is then
+//   dropped and the old file of its name stays as it was. Ok for a file that
+//   was not open.
+uint32_t file_read_some(File& file, uint8_t* bytes, uint32_t count);
+int file_write_checked(File& file, const uint8_t* bytes, uint32_t count);
+int file_close_checked(File& file);
 // Text files: lines end with CR LF (a lone LF is accepted), Ctrl-Z ends the
 // file. read_line gives at most `max` characters and skips the rest of the line.
 bool file_eof(File& file);

@@ -76,6 +76,7 @@ void halt(int16_t code) {
         installed_exit_proc = nullptr;
         proc();
     }
+    end_files();
     host().end(ending_code);
     // A host's end never returns; if one did, stopping here beats running on.
     std::abort();
