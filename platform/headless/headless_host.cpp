@@ -9,13 +9,26 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <iostream>
 
 #include "platform/core/clock.h"
 #include "platform/headless/dump_writer.h"
+#include "platform/headless/output_file.h"
 #include "platform/headless/png_writer.h"
 #include "platform/headless/text_screen.h"
+
+// Builds with the address (and so the leak) sanitizer check for leaks before
+// the process ends; see finish().
+#if defined(__SANITIZE_ADDRESS__)
+#define TESSERA_LEAK_CHECK 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(leak_sanitizer)
+#define TESSERA_LEAK_CHECK 1
+#endif
+#endif
+#if TESSERA_LEAK_CHECK
+#include <sanitizer/lsan_interface.h>
+#endif
 
 namespace kit::headless {
 namespace {
@@ -149,18 +162,29 @@ void HeadlessHost::finish(int status) {
         write_output(sound_log_path_, sound_log_.text(kit::core::clock_ns()), "the sound log");
     if (!text_path_.empty()) write_output(text_path_, text_screen_now(), "the text screen");
     std::cout.flush();
+    // The program's console copy goes to standard output as it is written; a
+    // closed pipe or a full disk there is said once, here.
+    errno = 0;
+    bool flushed = std::fflush(stdout) == 0;
+    if (!flushed || std::ferror(stdout)) {
+        std::cerr << "tessera-headless: some of the program's output could not be written to standard output";
+        if (!flushed && errno != 0) std::cerr << ": " << std::strerror(errno);
+        std::cerr << std::endl;
+    }
     std::cerr.flush();
     std::fflush(nullptr);
+#if TESSERA_LEAK_CHECK
+    // _Exit skips the sanitizer's own check at exit: it runs here instead,
+    // and a leak ends the run with the status the leak sanitizer uses.
+    if (__lsan_do_recoverable_leak_check() != 0) status = LeakFoundStatus;
+#endif
     // Straight out: the game's stack is still below us, and nothing of it may
     // run again.
     std::_Exit(status);
 }
 
 void HeadlessHost::write_output(const std::string& path, const std::string& bytes, const std::string& what) {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (file) file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (file) file.close();
-    if (!file) report_unwritten(what, path, std::strerror(errno));
+    if (std::string error = write_output_file(path, bytes); !error.empty()) report_unwritten(what, path, error);
 }
 
 void HeadlessHost::report_unwritten(const std::string& what, const std::string& path, const std::string& error) {

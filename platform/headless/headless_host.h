@@ -17,6 +17,8 @@ namespace kit::headless {
 // Exit status when the script and its grace time are over and the program
 // still runs.
 constexpr int ScriptEndedStatus = 3;
+// Exit status of a sanitizer build that finds memory leaked at the end.
+constexpr int LeakFoundStatus = 23;
 
 class HeadlessHost final : public kit::core::Host {
 public:
@@ -42,8 +44,9 @@ private:
     void play(const Command& command);
     void end_if_script_over();
     [[noreturn]] void finish(int status);
-    // Writes `bytes` to `path`; a failure is reported on standard error and
-    // the run goes on. `what` names the output in the message.
+    // Writes `bytes` to `path` (see write_output_file: a failure leaves what
+    // was there as it was); a failure is reported on standard error and the
+    // run goes on. `what` names the output in the message.
     void write_output(const std::string& path, const std::string& bytes, const std::string& what);
     static void report_unwritten(const std::string& what, const std::string& path, const std::string& error);
 

@@ -4,11 +4,12 @@
 
 #include <png.h>
 
-#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
-#include <cstring>
+#include <new>
 #include <vector>
+
+#include "platform/headless/output_file.h"
 
 namespace kit::headless {
 namespace {
@@ -25,8 +26,24 @@ void on_png_error(png_structp png, png_const_charp message) {
 
 void on_png_warning(png_structp, png_const_charp) {}
 
+// The file is made in memory and written in one go, so that a failure part way
+// never leaves half a picture.
+void append_bytes(png_structp png, png_bytep data, png_size_t length) {
+    auto* bytes = static_cast<std::string*>(png_get_io_ptr(png));
+    bool appended = true;
+    try {
+        bytes->append(reinterpret_cast<const char*>(data), length);
+    } catch (const std::bad_alloc&) {
+        appended = false;
+    }
+    // Out of the handler before libpng jumps away.
+    if (!appended) png_error(png, "out of memory");
+}
+
+void flush_nothing(png_structp) {}
+
 // Fills rows and palette; returns false when libpng gave up (message in `text`).
-bool encode(std::FILE* file, const kit::core::IndexedImage& image, png_bytep* rows, ErrorText& text) {
+bool encode(std::string& bytes, const kit::core::IndexedImage& image, png_bytep* rows, ErrorText& text) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &text, on_png_error, on_png_warning);
     if (!png) {
         std::snprintf(text.message, sizeof text.message, "out of memory");
@@ -42,7 +59,7 @@ bool encode(std::FILE* file, const kit::core::IndexedImage& image, png_bytep* ro
         png_destroy_write_struct(&png, &info);
         return false;
     }
-    png_init_io(png, file);
+    png_set_write_fn(png, &bytes, append_bytes, flush_nothing);
     png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), 8,
                  PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_color palette[256];
@@ -63,8 +80,6 @@ bool encode(std::FILE* file, const kit::core::IndexedImage& image, png_bytep* ro
 
 std::string write_indexed_png(const std::string& path, const kit::core::IndexedImage& image) {
     if (image.width <= 0 || image.height <= 0 || !image.pixels) return "the frame is empty";
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return std::strerror(errno);
 
     // libpng takes rows as non-const pointers but only reads them.
     std::vector<png_bytep> rows(static_cast<size_t>(image.height));
@@ -72,12 +87,9 @@ std::string write_indexed_png(const std::string& path, const kit::core::IndexedI
         rows[static_cast<size_t>(y)] = const_cast<png_bytep>(image.pixels + static_cast<size_t>(y) * image.width);
 
     ErrorText text;
-    bool encoded = encode(file, image, rows.data(), text);
-    bool flushed = std::fflush(file) == 0 && !std::ferror(file);
-    std::string error = !encoded ? std::string(text.message) : !flushed ? std::string(std::strerror(errno)) : "";
-    if (std::fclose(file) != 0 && error.empty()) error = std::strerror(errno);
-    if (!error.empty()) std::remove(path.c_str());
-    return error;
+    std::string bytes;
+    if (!encode(bytes, image, rows.data(), text)) return text.message;
+    return write_output_file(path, bytes);
 }
 
 }  // namespace kit::headless

@@ -1,5 +1,8 @@
 #include "platform/headless/runner.h"
 
+#include <signal.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -23,20 +26,26 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The whole script, from a file or from standard input ("-").
+// The whole script, from a file or from standard input ("-"), up to
+// MaxScriptBytes: reading stops one byte past it.
 std::string read_script_text(const std::string& path) {
     if (path.empty()) return {};
     bool from_stdin = path == "-";
     std::FILE* file = from_stdin ? stdin : std::fopen(path.c_str(), "rb");
     if (!file) throw ScriptUnreadable("cannot read the script '" + path + "': " + std::strerror(errno));
     std::string text;
-    char chunk[4096];
+    std::vector<char> chunk(64 * 1024);
     size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) text.append(chunk, got);
+    while (text.size() <= MaxScriptBytes &&
+           (got = std::fread(chunk.data(), 1, std::min(chunk.size(), MaxScriptBytes + 1 - text.size()), file)) > 0)
+        text.append(chunk.data(), got);
     bool failed = std::ferror(file) != 0;
     int error = errno;
     if (!from_stdin) std::fclose(file);
     if (failed) throw ScriptUnreadable("cannot read the script '" + path + "': " + std::strerror(error));
+    if (text.size() > MaxScriptBytes)
+        throw ScriptUnreadable("the script '" + path + "' is larger than " + std::to_string(MaxScriptBytes >> 20) +
+                               " MiB, more than the runner reads");
     return text;
 }
 
@@ -48,6 +57,11 @@ int refuse(const std::string& message) {
 }  // namespace
 
 int run_headless(int argc, char** argv, void (*entry)(), std::string (*dump_members)()) {
+    // A reader that goes away (a FIFO named as an output, standard output
+    // piped into a program that has ended) makes that write fail, which is
+    // reported like any other, instead of ending the run before its outputs.
+    ::signal(SIGPIPE, SIG_IGN);
+
     Options options;
     Script script;
     try {

@@ -65,6 +65,9 @@ Command pointer_command(const Line& line, CommandKind kind) {
 
 Command file_command(const Line& line, CommandKind kind) {
     line.expect_arguments(1, "FILE");
+    // The system's calls would end the name at the NUL and write another file.
+    if (line.words[1].find('\0') != std::string_view::npos)
+        line.fail(std::string(line.command()) + ": FILE holds a NUL byte, which no file name can");
     Command command;
     command.kind = kind;
     command.path = std::string(line.words[1]);

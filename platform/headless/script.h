@@ -2,6 +2,7 @@
 // that a mistake on any line stops the runner before anything has happened.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -49,6 +50,10 @@ private:
 // Longest total of waits a script may ask for: about 31 years of clock time,
 // far below where the clock's nanoseconds would overflow.
 constexpr int64_t MaxScriptMs = int64_t{1} << 40;
+
+// Largest script the runner reads: far more than hours of recorded play, and
+// a bound on what a script that never ends (a device, say) can take.
+constexpr size_t MaxScriptBytes = size_t{64} << 20;
 
 // Parses the whole script; throws ScriptError naming the first bad line.
 Script parse_script(std::string_view text);

@@ -31,6 +31,9 @@ class BadScripts(unittest.TestCase):
         ("shot", "shot takes 1 argument (FILE)"),
         ("dump a.json b.json", "got 2"),
         ("text", "text takes 1 argument"),
+        # The name would end at the NUL: 'a' would be written instead.
+        ("shot a\0b.png", "shot: FILE holds a NUL byte"),
+        ("dump a\0", "dump: FILE holds a NUL byte"),
     ]
 
     def test_a_bad_line_is_named_and_nothing_runs(self):
@@ -43,6 +46,7 @@ class BadScripts(unittest.TestCase):
                 self.assertEqual(run.stdout, "")
                 self.assertFalse(os.path.exists(run.path("text.txt")))
                 self.assertFalse(os.path.exists(run.path("sounds.log")))
+                self.assertEqual(os.listdir(run.folder), ["script.txt"])
 
 
 class BadOptions(unittest.TestCase):
@@ -77,6 +81,42 @@ class BadOptions(unittest.TestCase):
                 self.assertEqual(done.returncode, 2)
                 self.assertIn(f"cannot read the script '{path}'", done.stderr.decode())
                 self.assertEqual(done.stdout, b"")
+
+
+class LargeScripts(unittest.TestCase):
+    LIMIT = 64 * 1024 * 1024
+
+    def refused(self, done, name):
+        self.assertEqual(done.returncode, 2)
+        self.assertEqual(done.stderr.decode(), f"tessera-headless: the script '{name}' is larger than 64 MiB, "
+                                               "more than the runner reads\n")
+        self.assertEqual(done.stdout, b"")
+
+    def test_a_script_that_never_ends_is_refused(self):
+        done = subprocess.run([harness.runner_path(), "--script", "/dev/zero"], capture_output=True, timeout=120,
+                              stdin=subprocess.DEVNULL)
+        self.refused(done, "/dev/zero")
+        with open("/dev/zero", "rb") as zeros:
+            done = subprocess.run([harness.runner_path(), "--script", "-"], capture_output=True, timeout=120,
+                                  stdin=zeros)
+        self.refused(done, "-")
+
+    def test_a_script_of_64_mib_is_read_and_one_byte_more_is_refused(self):
+        folder = tempfile.mkdtemp(prefix="tessera-")
+        path = os.path.join(folder, "long.txt")
+        # One comment line filling the rest, then the line that ends the run.
+        ending = b"\nwait 300\nkey a\nwait 500\nkey b\n"
+        with open(path, "wb") as f:
+            f.write(b"#" * (self.LIMIT - len(ending)) + ending)
+        done = subprocess.run([harness.runner_path(), "--script", path], capture_output=True, timeout=300,
+                              stdin=subprocess.DEVNULL, cwd=folder)
+        self.assertEqual(done.returncode, check.exit_code(1, ord("b")), done.stderr)
+        with open(path, "ab") as f:
+            f.write(b"\n")
+        done = subprocess.run([harness.runner_path(), "--script", path], capture_output=True, timeout=300,
+                              stdin=subprocess.DEVNULL, cwd=folder)
+        self.refused(done, path)
+        os.remove(path)
 
 
 class MalformedGameState(unittest.TestCase):

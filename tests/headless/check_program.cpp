@@ -12,10 +12,12 @@
 //   5. ends with 256 x (events taken) + the character of that key.
 //
 // The argument "badjson" makes its dump members malformed; "longsound" makes
-// the sound twenty seconds long.
+// the sound twenty seconds long; "leak" drops a few blocks of memory without
+// freeing them, which a sanitizer build of the runner must notice.
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -91,12 +93,21 @@ std::vector<uint8_t> voice_image(uint32_t samples) {
 std::vector<uint8_t> voice;
 kit::SoundRequest sound_request;
 
+// Nothing keeps the blocks' addresses once this returns; several, so that a
+// copy left behind on the stack cannot hide them all.
+void* volatile leaked_block = nullptr;
+[[gnu::noinline]] void leak_memory() {
+    for (int i = 0; i < 8; ++i) leaked_block = std::malloc(1000 + static_cast<size_t>(i));
+    leaked_block = nullptr;
+}
+
 void report_machine() {
     std::string arguments = "args " + std::to_string(kit::param_count());
     for (int i = 1; i <= kit::param_count(); ++i) {
         arguments += " [" + std::string(kit::param_str(i)) + "]";
         if (kit::param_str(i) == "badjson") state.bad_json = true;
         if (kit::param_str(i) == "longsound") state.long_sound = true;
+        if (kit::param_str(i) == "leak") leak_memory();
     }
     say(arguments);
 

@@ -153,6 +153,20 @@ INSTANTIATE_TEST_SUITE_P(
                     BadLine{"text", 1, "text takes 1 argument"},
                     BadLine{"move 1 1\r\nclick 2 2 # trailing note", 2, "got 5"}));
 
+TEST(Script, AFileNameWithANulByteIsRefused) {
+    // The system would end the name at the NUL and write another file.
+    for (const char* command : {"shot", "dump", "text"}) {
+        std::string text = "wait 5\n" + std::string(command) + " a" + std::string(1, '\0') + "b.png\n";
+        try {
+            parse_script(text);
+            FAIL() << "accepted: " << command;
+        } catch (const ScriptError& error) {
+            EXPECT_EQ(error.line(), 2);
+            EXPECT_EQ(std::string(error.what()), std::string(command) + ": FILE holds a NUL byte, which no file name can");
+        }
+    }
+}
+
 TEST(Script, RefusesWaitsBeyondTheClock) {
     std::string text;
     for (int i = 0; i < 600; ++i) text += "wait 2147483647\n";
