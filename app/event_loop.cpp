@@ -14,6 +14,7 @@
 #include "shared/globals.h"
 #include "widgets/drop_menus.h"
 #include "widgets/menu_bar.h"
+#include "widgets/message_box.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ void Project_Command(uint8_t item) {
         case 3:
             Queue_Sound_Now(SoundTick);
             Release_Open_Menu();
-            // Show_About (the About marquee) is called here.
+            Show_About();
             break;
         case 4:
             // Started by the shutdown, which waits for it.
@@ -173,7 +174,7 @@ void Board_Dispatch(const kit::InputEvent& event) {
         if (!MenuVisible) {
             Slide_Tile(event.PointerX, event.PointerY, SlideAnimated);
             if (Puzzle_Solved()) {
-                // Play_Victory (the victory sequence) is called here.
+                Play_Victory();
                 QuitRequested = true;
             }
         }

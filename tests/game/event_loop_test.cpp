@@ -113,7 +113,10 @@ TEST_F(EventLoopTest, EachInputMovesBetweenBarMenuAndBoardAsTheTableSays) {
         {"B to A: Rocks", {Picture, Click(100, 44)}, true, 0, false, 1, 2},
         {"B to A: Load Session", {Project, Click(60, 33)}, true, 0, false},
         {"B to A: Save Session", {Project, Click(60, 44)}, true, 0, false},
-        {"B to A: About", {Project, Click(60, 55)}, true, 0, false},
+        {"B to A: About, ended by a click beside the buttons", {Project, Click(60, 55), Click(160, 100)}, true, 0,
+         false},
+        {"B to B: About ended by a click on PICTURE opens its menu", {Project, Click(60, 55), Picture}, true, 4,
+         false},
         {"B to A: GO! before a game only closes the open menu", {Project, Go}, true, 0, false},
         {"A to C: GO! before a game starts one", {Go}, false, 0, true},
         {"C: keys other than Esc do nothing", {Go, Key(0x1E61)}, false, 0, true},
@@ -200,7 +203,7 @@ TEST_F(EventLoopTest, EachCommandQueuesItsSound) {
     } cases[] = {
         {"Load Session", {Project, Click(60, 33)}, {{7, true}}},
         {"Save Session", {Project, Click(60, 44)}, {{7, true}}},
-        {"About", {Project, Click(60, 55)}, {{7, true}}},
+        {"About", {Project, Click(60, 55), Click(160, 100)}, {{7, true}}},
         {"PROJECT's bottom margin", {Project, Click(60, 72)}, {}},
         {"a press outside the menu", {Picture, Click(200, 150)}, {}},
         {"Rocks", {Picture, Click(100, 44)}, {{7, true}}},
@@ -246,7 +249,8 @@ TEST_F(EventLoopTest, QuitEndsTheLoopWithTheQuitSoundQueued) {
     EXPECT_EQ(Button(1).Pressed, 0);
 }
 
-// A move that solves the puzzle ends the loop.
+// A move that solves the puzzle plays the victory, which a click ends, and
+// ends the loop.
 TEST_F(EventLoopTest, SolvingThePuzzleEndsTheLoop) {
     int64_t at = kit::core::clock_ns() + 2000 * Ms;
     host.at(at, [] {
@@ -268,12 +272,18 @@ TEST_F(EventLoopTest, SolvingThePuzzleEndsTheLoop) {
         kit::core::inject_mouse_buttons(1);
         kit::core::inject_mouse_buttons(0);
     });
-    host.runaway_after_ns = at + 60'000 * Ms;
+    host.at(at + 30'000 * Ms, [] {
+        kit::core::inject_mouse_move(160, 150);
+        kit::core::inject_mouse_buttons(1);
+        kit::core::inject_mouse_buttons(0);
+    });
+    host.runaway_after_ns = at + 90'000 * Ms;
     try {
         Event_Loop();
     } catch (const test::Stalled&) {
         FAIL() << "the loop did not end";
     }
+    EXPECT_GT(kit::core::clock_ns(), at + 30'000 * Ms) << "the victory did not wait for the click";
     EXPECT_TRUE(Puzzle_Solved());
     EXPECT_EQ(Board[3][3].Number, 0);
 }
