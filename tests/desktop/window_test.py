@@ -111,6 +111,10 @@ class Tessera:
                     # The audio path runs, into nothing.
                     "SDL_AUDIODRIVER": "dummy"})
         env.update(settings or {})
+        # Sanitizer builds: libraries kept loaded for the whole run, so that
+        # the leak check can tell theirs from the program's (see CMakeLists.txt).
+        if os.environ.get("TESSERA_DESKTOP_PRELOAD"):
+            env["LD_PRELOAD"] = os.environ["TESSERA_DESKTOP_PRELOAD"]
         self.stdout = open(os.path.join(folder, "stdout.txt"), "wb")
         self.stderr = open(os.path.join(folder, "stderr.txt"), "wb")
         self.process = subprocess.Popen([os.environ["TESSERA_DESKTOP"], *args], cwd=folder, env=env,
