@@ -15,9 +15,14 @@ packages=(
   xvfb xauth xdotool imagemagick
   # what the asset generator reads, so its reproducibility can be checked
   xplanet xplanet-images lomiri-wallpapers-16.04 fonts-dejavu-core console-setup-linux
+  # the web page (Emscripten needs Debian's acorn) and its tests in headless Chromium
+  emscripten node-acorn chromium
 )
 if [ "${1:-}" = "--play" ]; then
   packages=(g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev nlohmann-json3-dev)
+fi
+if [ "${1:-}" = "--web" ]; then
+  packages=(cmake ninja-build python3 emscripten node-acorn)
 fi
 
 missing=()
@@ -25,6 +30,12 @@ for p in "${packages[@]}"; do
   status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
   [ "$status" = "install ok installed" ] || missing+=("$p")
 done
+# The web tests' driver comes from npm: Node.js with npm, from Debian unless
+# this machine has them already (a Node.js of its own brings its own npm).
+if [ "${1:-}" != "--play" ] && [ "${1:-}" != "--web" ]; then
+  command -v node >/dev/null 2>&1 || missing+=(nodejs)
+  command -v npm >/dev/null 2>&1 || missing+=(npm)
+fi
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 echo "Installing: ${missing[*]}"

@@ -1,0 +1,201 @@
+// What the page's tests share: a static server for build/web/page on this
+// machine only, Debian's Chromium driven headless by playwright-core (no
+// browser of its own is downloaded), and helpers that play the game through
+// real mouse and key events and read the machine back through window.tessera.
+'use strict';
+
+const fs = require('node:fs');
+const http = require('node:http');
+const path = require('node:path');
+const zlib = require('node:zlib');
+const { execFileSync } = require('node:child_process');
+const { chromium } = require('playwright-core');
+
+const Root = path.resolve(__dirname, '..', '..');
+const PageDir = process.env.TESSERA_WEB_PAGE || path.join(Root, 'build', 'web', 'page');
+const Chromium = process.env.TESSERA_CHROMIUM || '/usr/bin/chromium';
+const Headless = process.env.TESSERA_HEADLESS || path.join(Root, 'build', 'release', 'platform', 'headless', 'tessera-headless');
+const ChromiumArgs = ['--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update',
+                      '--disable-sync', '--no-first-run'];
+
+const ScreenWidth = 320;
+const ScreenHeight = 200;
+
+const ContentTypes = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript; charset=utf-8',
+  '.wasm': 'application/wasm',
+};
+
+// Serves the page's folder on 127.0.0.1 at a free port, compressed with gzip
+// when the browser asks for it, as a web server would.
+function startServer(dir = PageDir) {
+  const server = http.createServer((request, response) => {
+    const url = new URL(request.url, 'http://127.0.0.1');
+    const name = url.pathname === '/' ? 'index.html' : decodeURIComponent(url.pathname.slice(1));
+    const type = ContentTypes[path.extname(name)];
+    if (!type || name.includes('/') || name.includes('\\') || name.startsWith('.')) {
+      response.writeHead(404, { 'Content-Type': 'text/plain' });
+      response.end('not found');
+      return;
+    }
+    fs.readFile(path.join(dir, name), (error, body) => {
+      if (error) {
+        response.writeHead(404, { 'Content-Type': 'text/plain' });
+        response.end('not found');
+        return;
+      }
+      const headers = { 'Content-Type': type, 'Cache-Control': 'no-cache' };
+      if (/\bgzip\b/.test(request.headers['accept-encoding'] || '')) {
+        body = zlib.gzipSync(body, { level: 9 });
+        headers['Content-Encoding'] = 'gzip';
+      }
+      headers['Content-Length'] = body.length;
+      response.writeHead(200, headers);
+      response.end(body);
+    });
+  });
+  return new Promise((resolve, reject) => {
+    server.once('error', reject);
+    server.listen(0, '127.0.0.1', () => {
+      resolve({ server, url: `http://127.0.0.1:${server.address().port}/` });
+    });
+  });
+}
+
+function launchBrowser() {
+  return chromium.launch({ executablePath: Chromium, args: ChromiumArgs, headless: true });
+}
+
+// A page whose console errors and uncaught exceptions are collected in
+// page.problems; `init` runs in the page before any of its scripts.
+async function openPage(browser, url, { init, viewport = { width: 960, height: 720 }, context } = {}) {
+  const owner = context || (await browser.newContext({ viewport }));
+  const page = await owner.newPage();
+  page.problems = [];
+  page.on('console', (message) => {
+    if (message.type() === 'error') page.problems.push('console error: ' + message.text());
+  });
+  page.on('pageerror', (error) => page.problems.push('page error: ' + error.message));
+  if (init) await page.addInitScript(init);
+  await page.goto(url);
+  return page;
+}
+
+async function pressPlay(page) {
+  await page.waitForSelector('#play:enabled', { timeout: 20000 });
+  await page.click('#play');
+  await page.waitForFunction(() => window.tessera && window.tessera.running && window.tessera.state() !== null);
+}
+
+function state(page) {
+  return page.evaluate(() => window.tessera.state());
+}
+
+// Waits until `test(state)` holds for the game's state; gives the state.
+async function waitForState(page, test, what, timeoutMs = 15000) {
+  const started = Date.now();
+  let last = null;
+  for (;;) {
+    last = await state(page);
+    if (last && test(last)) return last;
+    if (Date.now() - started > timeoutMs) {
+      throw new Error(`waited ${timeoutMs} ms for ${what}; the state was ${JSON.stringify(summary(last))}`);
+    }
+    await page.waitForTimeout(25);
+  }
+}
+
+// Waits until the machine's clock stands still (the game waits for input
+// with nothing else due), after at least `afterMs` of clock time.
+async function waitUntilStill(page, afterMs = 0, timeoutMs = 15000) {
+  const started = Date.now();
+  let previous = null;
+  for (;;) {
+    const now = await state(page);
+    if (now && previous && now.clock_ms === previous.clock_ms && now.clock_ms >= afterMs) return now;
+    if (Date.now() - started > timeoutMs) throw new Error('the game did not come to rest');
+    previous = now;
+    await page.waitForTimeout(250);
+  }
+}
+
+function summary(s) {
+  if (!s) return s;
+  const { board, buttons, menus, ...rest } = s;
+  return rest;
+}
+
+// The page point over the middle of screen pixel (x, y).
+async function pagePoint(page, x, y) {
+  const box = await page.locator('#screen').boundingBox();
+  return { x: box.x + ((x + 0.5) * box.width) / ScreenWidth, y: box.y + ((y + 0.5) * box.height) / ScreenHeight };
+}
+
+async function clickScreen(page, x, y, options = {}) {
+  const point = await pagePoint(page, x, y);
+  await page.mouse.move(point.x, point.y);
+  await page.mouse.down(options);
+  await page.waitForTimeout(30);
+  await page.mouse.up(options);
+}
+
+// The screen as the headless runner shoots it after `script`: RGB triples,
+// row by row. Game arguments follow the script.
+function headlessScreen(script, gameArguments = []) {
+  const dir = fs.mkdtempSync(path.join(require('node:os').tmpdir(), 'tessera-web-'));
+  try {
+    const scriptPath = path.join(dir, 'script.txt');
+    const shotPath = path.join(dir, 'shot.png');
+    fs.writeFileSync(scriptPath, script.replace('SHOT', shotPath));
+    try {
+      execFileSync(Headless, ['--script', scriptPath, '--grace', '0', '--', ...gameArguments], { stdio: 'pipe' });
+    } catch (error) {
+      // The script ends before the program does: status 3 is expected.
+      if (error.status !== 3) throw error;
+    }
+    const rgb = execFileSync('/usr/bin/python3', ['-c',
+      'import sys\nfrom PIL import Image\nimage = Image.open(sys.argv[1]).convert("RGB")\n' +
+      'sys.stdout.write("%d %d\\n" % image.size)\nsys.stdout.flush()\nsys.stdout.buffer.write(image.tobytes())',
+      shotPath], { maxBuffer: 16 * 1024 * 1024 });
+    const newline = rgb.indexOf(10);
+    const [width, height] = rgb.subarray(0, newline).toString().split(' ').map(Number);
+    return { width, height, rgb: rgb.subarray(newline + 1) };
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+async function pageScreen(page) {
+  const screen = await page.evaluate(() => {
+    const s = window.tessera.screen();
+    return { width: s.width, height: s.height, rgb: Array.from(s.rgb) };
+  });
+  return { width: screen.width, height: screen.height, rgb: Buffer.from(screen.rgb) };
+}
+
+// How many pixels differ, and where the first one is.
+function compareScreens(a, b) {
+  if (a.width !== b.width || a.height !== b.height) return { differing: -1, first: null };
+  let differing = 0;
+  let first = null;
+  for (let i = 0; i < a.width * a.height; i += 1) {
+    if (a.rgb[3 * i] !== b.rgb[3 * i] || a.rgb[3 * i + 1] !== b.rgb[3 * i + 1] || a.rgb[3 * i + 2] !== b.rgb[3 * i + 2]) {
+      differing += 1;
+      if (!first) first = { x: i % a.width, y: Math.floor(i / a.width) };
+    }
+  }
+  return { differing, first };
+}
+
+// The board as a GridSize x GridSize array of Numbers, [column][row].
+function boardNumbers(s) {
+  const size = s.GridSize;
+  return s.board.slice(0, size).map((column) => column.slice(0, size).map((cell) => cell.Number));
+}
+
+module.exports = {
+  PageDir, Headless, ScreenWidth, ScreenHeight,
+  startServer, launchBrowser, openPage, pressPlay, state, waitForState, waitUntilStill, clickScreen, pagePoint,
+  headlessScreen, pageScreen, compareScreens, boardNumbers, summary,
+};

@@ -1,0 +1,300 @@
+// The game in its web page, played in headless Chromium through real mouse
+// and key events: start-up, menus, a game, the files kept in the browser's
+// storage, the end and a new run, what the screen shows against the headless
+// runner, and the page under a browser that lacks what it needs.
+'use strict';
+
+const assert = require('node:assert/strict');
+const { after, before, describe, test } = require('node:test');
+const h = require('./harness');
+
+// Places on the screen (320 x 200 pixels).
+const Project = { x: 40, y: 17 };
+const Go = { x: 260, y: 17 };
+const LoadItem = { x: 40, y: 35 };
+const SaveItem = { x: 40, y: 44 };
+const QuitItem = { x: 40, y: 66 };
+const ProjectMenuKey = 1;
+
+let server;
+let browser;
+
+before(async () => {
+  server = await h.startServer();
+  browser = await h.launchBrowser();
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  if (server) server.server.close();
+});
+
+async function titlePage(options = {}) {
+  const page = await h.openPage(browser, server.url + (options.query || ''), options);
+  await h.pressPlay(page);
+  await h.waitForState(page, (s) => s.MenuVisible && s.clock_ms >= 500, 'the title screen with its menu bar');
+  return page;
+}
+
+async function closePage(page) {
+  const problems = page.problems;
+  await page.context().close();
+  assert.deepEqual(problems, [], 'the page reported no errors');
+}
+
+// The gap's cell and a tile next to it, on the board as laid out.
+function gapAndNeighbour(s) {
+  const size = s.GridSize;
+  for (let c = 0; c < size; c += 1) {
+    for (let r = 0; r < size; r += 1) {
+      if (s.board[c][r].Number !== 0) continue;
+      const neighbour = c > 0 ? [c - 1, r] : [c + 1, r];
+      return { gap: [c, r], tile: neighbour };
+    }
+  }
+  throw new Error('no gap on the board');
+}
+
+async function startGame(page) {
+  await h.clickScreen(page, Go.x, Go.y);
+  return h.waitForState(page, (s) => s.GameStarted && !s.MenuVisible && s.TileWidth > 0 && s.SoundQueue.length === 0,
+                        'a shuffled board');
+}
+
+async function slideNextToGap(page) {
+  const before = await h.waitUntilStill(page);
+  const { gap, tile } = gapAndNeighbour(before);
+  const cell = before.board[tile[0]][tile[1]];
+  const number = cell.Number;
+  await h.clickScreen(page, cell.X + Math.floor(before.TileWidth / 2), cell.Y + Math.floor(before.TileHeight / 2));
+  const after = await h.waitForState(page, (s) => s.board[gap[0]][gap[1]].Number === number,
+                                     `tile ${number} sliding into the gap`);
+  assert.equal(after.board[tile[0]][tile[1]].Number, 0, 'the gap moved to where the tile was');
+  return after;
+}
+
+describe('the page', () => {
+  test('loads without console errors, offers Play, and shows the title screen once it is pressed', async () => {
+    const page = await h.openPage(browser, server.url);
+    await page.waitForSelector('#play:enabled', { timeout: 20000 });
+    assert.equal(await page.isVisible('#play'), true);
+    assert.equal(await page.evaluate(() => window.tessera.running), false, 'nothing runs before Play');
+    await page.click('#play');
+    const s = await h.waitForState(page, (st) => st.MenuVisible && st.clock_ms >= 500, 'the title screen');
+    assert.equal(s.mode, 'graphics');
+    assert.equal(s.PictureIndex, 1, 'Earth is the first picture');
+    assert.equal(s.GameStarted, false);
+    assert.equal(await page.isVisible('#cover'), false);
+    await closePage(page);
+  });
+
+  test('shows the same pixels as the headless runner on the still title screen', async () => {
+    const page = await titlePage();
+    await h.waitUntilStill(page, 500);
+    const shown = await h.pageScreen(page);
+    const shot = h.headlessScreen('wait 2000\nshot SHOT\n');
+    assert.equal(shown.width, h.ScreenWidth);
+    assert.equal(shown.height, h.ScreenHeight);
+    assert.deepEqual(h.compareScreens(shown, shot), { differing: 0, first: null });
+    // The canvas is 4:3 and the page shows something other than black.
+    const box = await page.locator('#screen').boundingBox();
+    assert.ok(Math.abs(box.width / box.height - 4 / 3) < 0.01, `canvas shape ${box.width} x ${box.height}`);
+    await closePage(page);
+  });
+
+  test('takes the picture number from the query string', async () => {
+    const page = await titlePage({ query: '?picture=3' });
+    const s = await h.state(page);
+    assert.equal(s.PictureIndex, 3);
+    await closePage(page);
+  });
+
+  test('opens the PROJECT menu on a click', async () => {
+    const page = await titlePage();
+    await h.clickScreen(page, Project.x, Project.y);
+    const s = await h.waitForState(page, (st) => st.menus.some((m) => m.Open), 'an open menu');
+    const open = s.menus.filter((m) => m.Open);
+    assert.equal(open.length, 1);
+    assert.equal(open[0].Key, ProjectMenuKey, 'the PROJECT menu');
+    assert.match(open[0].Items, /Load Session@Save Session@About@Quit@/);
+    await closePage(page);
+  });
+
+  test('starts a game on GO!, slides a tile, and brings the menu bar back on Esc', async () => {
+    const page = await titlePage();
+    const started = await startGame(page);
+    const numbers = h.boardNumbers(started).flat();
+    assert.deepEqual([...numbers].sort((a, b) => a - b), [...Array(9).keys()], 'a 3 x 3 board of tiles 0 to 8');
+    await slideNextToGap(page);
+    await page.keyboard.press('Escape');
+    await h.waitForState(page, (s) => s.MenuVisible, 'the menu bar after Esc');
+    await closePage(page);
+  });
+
+  test('ends on Quit and plays again from the start', async () => {
+    const page = await titlePage();
+    await h.clickScreen(page, Project.x, Project.y);
+    await h.waitForState(page, (s) => s.menus.some((m) => m.Open), 'an open menu');
+    await h.clickScreen(page, QuitItem.x, QuitItem.y);
+    await page.waitForFunction(() => !window.tessera.running, null, { timeout: 20000 });
+    assert.equal(await page.evaluate(() => window.tessera.exitCode), 0);
+    await page.waitForSelector('#again', { state: 'visible' });
+    await page.click('#again');
+    await page.waitForFunction(() => window.tessera.running && window.tessera.runs === 2);
+    const s = await h.waitForState(page, (st) => st.MenuVisible && st.clock_ms >= 500, 'the title screen again');
+    assert.equal(s.GameStarted, false);
+    await h.clickScreen(page, Project.x, Project.y);
+    await h.waitForState(page, (st) => st.menus.some((m) => m.Open), 'an open menu in the new run');
+    await closePage(page);
+  });
+
+  test('sleeps while the title screen waits: no timer wakes the program, no frame is drawn', async () => {
+    const page = await titlePage();
+    await h.waitUntilStill(page, 500);
+    const before = await page.evaluate(() => [window.tessera.timerWakeups, window.tessera.framesShown]);
+    await page.waitForTimeout(1500);
+    const after = await page.evaluate(() => [window.tessera.timerWakeups, window.tessera.framesShown]);
+    assert.deepEqual(after, before);
+    await closePage(page);
+  });
+});
+
+describe('the page through what a browser does to it', () => {
+  test('keeps the picture 4:3 and the clicks in place when the window is resized', async () => {
+    const page = await titlePage();
+    await page.setViewportSize({ width: 500, height: 900 });
+    await page.waitForTimeout(100);
+    const box = await page.locator('#screen').boundingBox();
+    assert.ok(Math.abs(box.width - 500) <= 1, `fills the width: ${box.width}`);
+    assert.ok(Math.abs(box.width / box.height - 4 / 3) < 0.01, `canvas shape ${box.width} x ${box.height}`);
+    assert.ok(box.y > 0, 'letterboxed above and below');
+    await h.clickScreen(page, Project.x, Project.y);
+    await h.waitForState(page, (s) => s.menus.some((m) => m.Open && m.Key === ProjectMenuKey), 'the PROJECT menu');
+    await closePage(page);
+  });
+
+  test('goes on after the tab was frozen in the background', async () => {
+    const page = await titlePage();
+    const cdp = await page.context().newCDPSession(page);
+    await cdp.send('Page.setWebLifecycleState', { state: 'frozen' });
+    await new Promise((resolve) => setTimeout(resolve, 1000));
+    await cdp.send('Page.setWebLifecycleState', { state: 'active' });
+    await startGame(page);
+    await slideNextToGap(page);
+    await closePage(page);
+  });
+
+  test('plays on silently after its audio context is lost, and revives it on the next click', async () => {
+    const page = await titlePage();
+    await page.evaluate(() => window.tessera.audio.context && window.tessera.audio.context.close());
+    await h.clickScreen(page, Project.x, Project.y);   // a menu's sound, into a closed context
+    await h.waitForState(page, (s) => s.menus.some((m) => m.Open), 'an open menu');
+    await h.clickScreen(page, Project.x, Project.y);
+    await startGame(page);
+    await slideNextToGap(page);
+    assert.equal(await page.evaluate(() => window.tessera.audio.context.state !== 'closed'), true,
+                 'a click brought a new audio context');
+    await closePage(page);
+  });
+
+  test('says so on the page when the browser has no WebAssembly', async () => {
+    const page = await h.openPage(browser, server.url, { init: () => { delete window.WebAssembly; } });
+    await page.waitForSelector('#message', { state: 'visible' });
+    assert.match(await page.textContent('#message'), /needs WebAssembly/);
+    assert.equal(await page.isVisible('#play'), false);
+    await closePage(page);
+  });
+
+  test('says so on the page when storage is switched off, and the game still runs', async () => {
+    const refuse = () => {
+      Object.defineProperty(window, 'indexedDB', {
+        get() { throw new DOMException('storage is switched off', 'SecurityError'); },
+      });
+    };
+    const page = await titlePage({ init: refuse });
+    await page.waitForSelector('#notice', { state: 'visible' });
+    assert.match(await page.textContent('#notice'), /keeps no storage/);
+    await startGame(page);
+    await slideNextToGap(page);
+    await closePage(page);
+  });
+});
+
+// These play the game's Save Session, Load Session and closing screen, which
+// the game does not have yet: they run and are reported as to do until it
+// does.
+const SessionFile = 'the game\'s Save/Load Session and closing screen are still being built';
+
+describe('the game\'s files and its end in the page', () => {
+  async function save(page) {
+    await page.keyboard.press('Escape');   // the menu bar back
+    await h.waitForState(page, (s) => s.MenuVisible, 'the menu bar');
+    await h.clickScreen(page, Project.x, Project.y);
+    await h.waitForState(page, (s) => s.menus.some((m) => m.Open), 'the PROJECT menu');
+    await h.clickScreen(page, SaveItem.x, SaveItem.y);
+  }
+
+  test('keeps a saved game across a reload: Save Session, reload, Load Session', { todo: SessionFile }, async () => {
+    const context = await browser.newContext({ viewport: { width: 960, height: 720 } });
+    const page = await h.openPage(browser, server.url, { context });
+    await h.pressPlay(page);
+    await h.waitForState(page, (s) => s.MenuVisible && s.clock_ms >= 500, 'the title screen');
+    await startGame(page);
+    const played = await slideNextToGap(page);
+    await save(page);
+    await page.waitForFunction(async () => {
+      const request = indexedDB.open('tessera');
+      const db = await new Promise((resolve) => { request.onsuccess = () => resolve(request.result); });
+      const names = await new Promise((resolve) => {
+        const keys = db.transaction('files').objectStore('files').getAllKeys();
+        keys.onsuccess = () => resolve(keys.result);
+      });
+      db.close();
+      return names.includes('qorsave.dat');
+    }, null, { timeout: 10000 });
+
+    await page.reload();
+    await h.pressPlay(page);
+    await h.waitForState(page, (s) => s.MenuVisible && s.clock_ms >= 500, 'the title screen after the reload');
+    await h.clickScreen(page, Project.x, Project.y);
+    await h.waitForState(page, (s) => s.menus.some((m) => m.Open), 'the PROJECT menu');
+    await h.clickScreen(page, LoadItem.x, LoadItem.y);
+    const loaded = await h.waitForState(page, (s) => s.GameStarted && !s.MenuVisible, 'the loaded game');
+    assert.deepEqual(h.boardNumbers(loaded), h.boardNumbers(played));
+    await closePage(page);
+  });
+
+  test('shows "Disk Write Error" on Save when the storage is full, and plays on', { todo: SessionFile }, async () => {
+    const full = () => {
+      const put = IDBObjectStore.prototype.put;
+      IDBObjectStore.prototype.put = function (...args) {
+        if (window.tesseraStorageFull) throw new DOMException('the storage is full', 'QuotaExceededError');
+        return put.apply(this, args);
+      };
+    };
+    const page = await titlePage({ init: full });
+    await startGame(page);
+    await page.evaluate(() => { window.tesseraStorageFull = true; });
+    await save(page);
+    const s = await h.waitForState(page, (st) => /Disk Write Error/.test(JSON.stringify(st)), 'the message');
+    assert.equal(s.GameStarted, true);
+    await closePage(page);
+  });
+
+  test('reaches the closing screen on Quit and prints the order form on "Y"', { todo: SessionFile }, async () => {
+    const page = await titlePage({ init: () => { window.print = () => { window.tesseraPrinted = (window.tesseraPrinted || 0) + 1; }; } });
+    await h.clickScreen(page, Project.x, Project.y);
+    await h.waitForState(page, (s) => s.menus.some((m) => m.Open), 'the PROJECT menu');
+    await h.clickScreen(page, QuitItem.x, QuitItem.y);
+    await page.waitForFunction(() => /print out an order form/.test(window.tessera.text() || ''), null, { timeout: 20000 });
+    assert.equal((await h.state(page)).mode, 'text');
+    await page.keyboard.press('Shift+KeyY');
+    await page.waitForFunction(() => !window.tessera.running, null, { timeout: 20000 });
+    assert.equal(await page.evaluate(() => window.tessera.exitCode), 0);
+    const printed = await page.evaluate(() => window.tessera.printed);
+    assert.equal(printed.length, 1, 'one print job');
+    assert.match(printed[0], /\f/, 'ending with the form feed');
+    assert.equal(await page.evaluate(() => window.tesseraPrinted), 1, 'the print dialog opened');
+    await closePage(page);
+  });
+});
