@@ -9,6 +9,7 @@
 #include "media/sound_queue.h"
 #include "platform/kit.h"
 #include "puzzle/board.h"
+#include "puzzle/session_file.h"
 #include "puzzle/shuffle.h"
 #include "puzzle/sliding.h"
 #include "shared/globals.h"
@@ -51,12 +52,12 @@ void Project_Command(uint8_t item) {
         case 1:
             Queue_Sound_Now(SoundTick);
             Release_Open_Menu();
-            // Load_Session (the session file) is called here.
+            Load_Session();
             break;
         case 2:
             Queue_Sound_Now(SoundTick);
             Release_Open_Menu();
-            // Save_Session (the session file) is called here.
+            Save_Session();
             break;
         case 3:
             Queue_Sound_Now(SoundTick);

@@ -2,6 +2,7 @@
 // after it. Also the picture number of the command line and the mouse.
 #include "app/startup.h"
 
+#include "app/closing_screen.h"
 #include "app/event_loop.h"
 #include "app/exit_handler.h"
 #include "app/tessera.h"
@@ -159,7 +160,6 @@ void UnInit_Mouse() {
     Wait_For_Sound();
     UnInit_Sound();
 
-    // The closing screen will take over from here; until it exists the
-    // program ends normally at this point.
-    kit::halt(0);
+    // The closing screen ends the program.
+    Closing_Sequence();
 }

@@ -208,11 +208,40 @@ StartState Start_Program(std::vector<const char*> arguments) {
     return state;
 }
 
+// What the machine looked like when the shutdown handed over to the closing
+// sequence, whose first call asks for the time of day.
+struct HandOverHost : test::TestHost {
+    bool seen = false;
+    bool text_mode = true;
+    std::string text_row;
+    int hide_counter = 0;
+    bool cursor_visible = true;
+    std::vector<uint8_t> screen;
+    std::vector<SoundPlayed> sounds_then;
+    int64_t clock_then = 0;
+
+    kit::TimeOfDay time_of_day() override {
+        if (!seen) {
+            seen = true;
+            const kit::core::FrameView frame = kit::core::frame();
+            text_mode = frame.text_mode;
+            text_row.assign(frame.text, kit::core::TextColumns);
+            hide_counter = kit::core::cursor_hide_counter();
+            cursor_visible = frame.cursor_visible;
+            screen = frame_test::Screen();
+            sounds_then = sounds;
+            clock_then = kit::core::clock_ns();
+        }
+        return TestHost::time_of_day();
+    }
+};
+
 // Quit from the PROJECT menu: the menu bar comes off the screen (the title
-// is whole again), the mouse and the input handler are taken down, the Quit
-// sound is heard to its end, and the program ends with code 0 and no report.
+// is whole again), the mouse and the input handler are taken down and the
+// Quit sound is heard to its end, all before the closing sequence begins;
+// a key answers its question, and the program ends with code 0 and no report.
 TEST(ShutdownTest, AfterQuitTheMachineIsPutBackInOrder) {
-    test::TestHost host;
+    HandOverHost host;
     const char* const argv[] = {"tessera"};
     kit::core::start(host, kit::core::Settings{}, 1, argv);
     // Long after the start-up sound, so that the Quit sound starts.
@@ -226,6 +255,7 @@ TEST(ShutdownTest, AfterQuitTheMachineIsPutBackInOrder) {
         kit::core::inject_mouse_buttons(1);
         kit::core::inject_mouse_buttons(0);
     });
+    host.at(30000 * Ms, [] { kit::core::inject_key(0x316E); });  // "n" to the closing question
     int code = -1;
     try {
         Tessera_Main();
@@ -233,20 +263,21 @@ TEST(ShutdownTest, AfterQuitTheMachineIsPutBackInOrder) {
         code = ended.code;
     }
     ASSERT_EQ(code, 0);
+    ASSERT_TRUE(host.seen) << "the closing sequence never began";
 
     EXPECT_FALSE(MenuVisible);
     for (const MenuButton* b = ButtonList; b != nullptr; b = b->Next)
         EXPECT_EQ(b->Enabled, 0) << "button " << int(b->Key);
-    EXPECT_FALSE(kit::core::frame().text_mode);
-    EXPECT_EQ(std::string(kit::core::frame().text, kit::core::TextColumns), std::string(kit::core::TextColumns, ' '))
-        << "a report was written";
-    EXPECT_EQ(kit::core::cursor_hide_counter(), -1);
-    EXPECT_FALSE(kit::core::frame().cursor_visible);
+    EXPECT_FALSE(host.text_mode);
+    EXPECT_EQ(host.text_row, std::string(kit::core::TextColumns, ' ')) << "a report was written";
+    EXPECT_EQ(host.hide_counter, -1);
+    EXPECT_FALSE(host.cursor_visible);
 
-    ASSERT_EQ(host.sounds.size(), 2u);
-    EXPECT_EQ(host.sounds[1].image_size, SoundTable[4].Size);
-    EXPECT_FALSE(host.sounds[1].early);
-    EXPECT_GE(kit::core::clock_ns(), host.sounds[1].end_ns);
+    ASSERT_EQ(host.sounds_then.size(), 2u);
+    EXPECT_EQ(host.sounds_then[1].image_size, SoundTable[4].Size);
+    EXPECT_FALSE(host.sounds_then[1].early);
+    EXPECT_GE(host.clock_then, host.sounds_then[1].end_ns);
+    EXPECT_EQ(host.sounds.size(), 2u) << "no sound after the shutdown";
 
     // Neither the mouse handler nor the keyboard poller queues anything.
     kit::core::inject_mouse_move(100, 150);
@@ -255,11 +286,11 @@ TEST(ShutdownTest, AfterQuitTheMachineIsPutBackInOrder) {
     kit::core::advance_to(kit::core::clock_ns() + 500 * Ms);
     EXPECT_EQ(kit::core::event_queue_count(), 0);
 
-    // The screen is the title picture again, menu bar gone.
-    const std::vector<uint8_t> screen = frame_test::Screen();
+    // The screen was the title picture again, menu bar gone.
+    kit::display_mode(1);
     frame_test::Fill_Screen(7);
     kit::display_pcx(PictureTable[0].Address, PictureTable[0].Size, 0, 0, 0);
-    EXPECT_EQ(screen, frame_test::Screen());
+    EXPECT_EQ(host.screen, frame_test::Screen());
 }
 
 TEST(StartUpTest, NoArgumentGivesEarth) { EXPECT_EQ(Start_Program({}).picture_index, 1); }
