@@ -76,10 +76,11 @@ public:
         (void)x1, (void)y1, (void)x2, (void)y2, (void)dx, (void)dy;
     }
     virtual bool printer_write(std::string_view bytes) = 0;
-    // The game is about to create a file of its folder, or to open one for
-    // writing. A host whose storage can refuse writes (a browser's) answers
-    // false when it does: the open then fails as on a full or write-protected
-    // disk, before anything is changed.
+    // The game is about to create (or truncate) a file of its folder. A host
+    // whose storage can refuse writes (a browser's) answers false when it
+    // does: the create then fails as on a full or write-protected disk, before
+    // anything is changed. Opening an existing file for reading and writing
+    // does not ask, so a full storage still lets the game read what it kept.
     virtual bool file_writable(std::string_view name) {
         (void)name;
         return true;

@@ -202,7 +202,6 @@ int open_existing(File& file, std::string_view name, int flags) {
     if (!plain_file_name(name)) return ErrArgument;
     const std::string path = path_of(name);
     const bool writing = (flags & O_ACCMODE) != O_RDONLY;
-    if (writing && !host().file_writable(name)) return ErrFile;
     // A file nobody may write is read-only, as the DOS attribute made it,
     // for every user: checked before the open.
     if (writing) {

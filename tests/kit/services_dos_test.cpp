@@ -99,22 +99,25 @@ TEST_F(DosTest, AReadOnlyFileCannotBeCreatedOverOrOpenedForWriting) {
     kit::file_close(file);
 }
 
-// A host whose own storage refuses writes (a browser's full store) makes
-// creating and read-write opening fail before the file is touched; reading
-// is not asked about.
-TEST_F(DosTest, AHostsRefusingStorageFailsWritingOpensAndKeepsTheFile) {
+// A host whose own storage refuses writes (a browser's full store) makes a
+// create fail before the file is touched; what was kept can still be opened,
+// for reading and for reading and writing (the game's Load does that).
+TEST_F(DosTest, AHostsRefusingStorageFailsCreatesAndKeepsTheFile) {
     put_file("qorsave.dat", "saved");
     host.storage_refuses = true;
     kit::File file;
     EXPECT_EQ(kit::file_create(file, "qorsave.dat"), kit::ErrFile);
-    EXPECT_EQ(kit::file_open_rw(file, "qorsave.dat"), kit::ErrFile);
     EXPECT_EQ(kit::file_create(file, "new.dat"), kit::ErrFile);
     EXPECT_EQ(file.handle, -1);
     EXPECT_EQ(file_bytes("qorsave.dat"), "saved");
     EXPECT_FALSE(fs::exists("new.dat"));
     ASSERT_EQ(kit::file_open_read(file, "qorsave.dat"), kit::Ok);
     kit::file_close(file);
-    EXPECT_TRUE(host.files_written.empty());
+    ASSERT_EQ(kit::file_open_rw(file, "qorsave.dat"), kit::Ok);
+    uint8_t back[5] = {};
+    kit::file_read(file, back, sizeof back);
+    kit::file_close(file);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(back), sizeof back), "saved");
 }
 
 // The host hears of each file written once it is closed (or closed by being
