@@ -2,12 +2,15 @@
 # CPU that tessera uses while it waits for the player, beside another sliding
 # puzzle (sgt-fifteen), each alone on a private virtual X server.
 #   bench/desktop_idle.sh [path/to/tessera]
-# Each program is started, left to settle (tessera's title fade), then its
+# Each program is started, left to settle (the title fade, and the start-up
+# sound played out and its device closed), then its
 # user + system time is read from /proc before and after 10 seconds.
+# tessera gets SDL's dummy sound card unless SDL_AUDIODRIVER names another,
+# so its audio side is measured even where the machine has no sound card.
 set -euo pipefail
 source "$(dirname "$0")/desktop_common.sh"
 
-SETTLE_S=3
+SETTLE_S=8
 MEASURE_S=10
 
 require_tools
@@ -38,6 +41,6 @@ measure() {
 }
 
 echo "Idle CPU over ${MEASURE_S} s (after ${SETTLE_S} s to settle), resolution $(awk -v hz="$ticks_per_s" 'BEGIN { print 1 / hz }') s"
-measure "tessera" '^Tessera$' "$tessera"
+measure "tessera" '^Tessera$' SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" "$tessera"
 measure "sgt-fifteen" '^Fifteen$' "$fifteen"
 rm -rf "$workdir"

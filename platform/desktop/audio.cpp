@@ -1,5 +1,6 @@
 #include "platform/desktop/audio.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -8,8 +9,9 @@ namespace kit::desktop {
 AudioOutput::~AudioOutput() { close(); }
 
 bool AudioOutput::open() {
-    if (tried_) return device_ != 0;
-    tried_ = true;
+    if (device_ != 0) return true;
+    if (failed_) return false;
+    failed_ = true;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         std::fprintf(stderr, "tessera: no sound output (%s); playing silently\n", SDL_GetError());
         return false;
@@ -30,7 +32,7 @@ bool AudioOutput::open() {
         subsystem_ = false;
         return false;
     }
-    SDL_PauseAudioDevice(device_, 0);
+    failed_ = false;
     return true;
 }
 
@@ -50,15 +52,37 @@ void AudioOutput::play(const uint8_t* samples, uint32_t count, uint32_t rate) {
     // one the device still holds is dropped so sound and clock stay together.
     SDL_ClearQueuedAudio(device_);
     if (!converted.empty()) SDL_QueueAudio(device_, converted.data(), static_cast<Uint32>(converted.size()));
+    SDL_PauseAudioDevice(device_, 0);
+    sounding_ = true;
 }
 
 void AudioOutput::stop() {
     if (device_) SDL_ClearQueuedAudio(device_);
 }
 
+int64_t AudioOutput::settle(int64_t now_ns) {
+    if (!device_) return -1;
+    if (uint32_t queued = SDL_GetQueuedAudioSize(device_); queued > 0) {
+        // Still sounding: ask again when it should have played out.
+        int64_t per_second = int64_t{spec_.freq} * spec_.channels * (SDL_AUDIO_BITSIZE(spec_.format) / 8);
+        return int64_t{queued} * 1'000'000'000 / std::max<int64_t>(per_second, 1) + 1'000'000;
+    }
+    if (sounding_) {
+        SDL_PauseAudioDevice(device_, 1);
+        sounding_ = false;
+        silent_since_ns_ = now_ns;
+    }
+    if (now_ns - silent_since_ns_ >= LingerNs) {
+        close();
+        return -1;
+    }
+    return silent_since_ns_ + LingerNs - now_ns;
+}
+
 void AudioOutput::close() {
     if (device_) SDL_CloseAudioDevice(device_);
     device_ = 0;
+    sounding_ = false;
     if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     subsystem_ = false;
 }

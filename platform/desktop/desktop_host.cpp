@@ -31,13 +31,18 @@ DesktopHost::DesktopHost(Window& window, kit::core::PrinterDevice printer, std::
       recording_file_(std::move(recording)),
       router_(schedule_, [this](int x, int y) { return window_.to_screen(x, y); }) {
     if (recording_file_) recorder_ = std::make_unique<InputRecorder>(*recording_file_);
-    if (window_.synced_to_retrace()) show_interval_ns_ = 1'000'000'000 / std::max(window_.refresh_hz(), 1);
+    // At most one frame a display refresh: a renderer's presents wait for
+    // it, and the window's own pixels are not seen more often either.
+    show_interval_ns_ = window_.is_open() ? window_.frame_interval_ns() : 0;
     // The largest frame: the text screen in its 8 x 16 cells.
     frame_pixels_.resize(size_t{kit::core::TextColumns} * kit::core::TextCellWidth * kit::core::TextRows *
                          kit::core::TextCellHeight);
 }
 
 void DesktopHost::begin(const std::vector<std::string>& game_arguments, bool sound_present, double speed) {
+    // The first frame is ready as soon as the machine is: the window is
+    // mapped now, not after the game's first work has been paced out.
+    if (window_.is_open()) show_frame();
     int64_t now = steady_now_ns();
     pacer_ = kit::core::Pacer(now - kit::core::clock_ns());
     last_poll_wall_ns_ = now;
@@ -56,6 +61,7 @@ void DesktopHost::service() {
     if (now - last_poll_wall_ns_ >= PollIntervalNs) {
         last_poll_wall_ns_ = now;
         handle_events(nullptr, kit::core::clock_ns());
+        if (audio_check_wall_ns_ >= 0 && now >= audio_check_wall_ns_) settle_audio();
     }
     if (close_requested_ && steady_now_ns() - close_requested_wall_ns_ >= CloseGraceNs) end_on_close();
 }
@@ -82,11 +88,14 @@ void DesktopHost::idle(int64_t deadline_ns) {
         int64_t now = steady_now_ns();
         int64_t wall_clock = pacer_.clock_at(now);
         if (wall_clock >= deadline_ns) break;
+        int64_t wait_ns = std::min(deadline_ns - wall_clock, LongestIdleNs);
+        if (audio_check_wall_ns_ >= 0) wait_ns = std::min(wait_ns, std::max<int64_t>(audio_check_wall_ns_ - now, 0));
         SDL_Event event;
-        if (SDL_WaitEventTimeout(&event, timeout_ms(std::min(deadline_ns - wall_clock, LongestIdleNs))) == 1) {
+        if (SDL_WaitEventTimeout(&event, timeout_ms(wait_ns)) == 1) {
             // Input counts as taken when the wall says, never before the clock.
             handle_events(&event, std::clamp(pacer_.clock_at(steady_now_ns()), clock, deadline_ns));
         }
+        if (audio_check_wall_ns_ >= 0 && steady_now_ns() >= audio_check_wall_ns_) settle_audio();
     }
     last_poll_wall_ns_ = steady_now_ns();
     if (close_requested_) end_on_close();
@@ -179,10 +188,19 @@ void DesktopHost::show_frame() {
     last_show_wall_ns_ = steady_now_ns();
 }
 
+int64_t DesktopHost::settle_audio() {
+    int64_t now = steady_now_ns();
+    int64_t next = audio_.settle(now);
+    audio_check_wall_ns_ = next < 0 ? -1 : now + next;
+    return next;
+}
+
 // ---------------------------------------------------------------- devices
 
 void DesktopHost::sound_started(const uint8_t* samples, uint32_t count, uint32_t rate, uint32_t) {
     audio_.play(samples, count, rate);
+    // Asked again once it should have played out.
+    audio_check_wall_ns_ = steady_now_ns();
 }
 
 void DesktopHost::sound_stopped(bool early) {

@@ -33,7 +33,8 @@ public:
     // `recording` may be null (no TESSERA_RECORD).
     DesktopHost(Window& window, kit::core::PrinterDevice printer, std::unique_ptr<std::ofstream> recording);
 
-    // The clock starts now: call right after kit::core::start.
+    // The clock starts now: call right after kit::core::start. The window
+    // comes on the screen here, with the machine's screen as it is.
     void begin(const std::vector<std::string>& game_arguments, bool sound_present, double speed);
 
     void service() override;
@@ -60,6 +61,8 @@ private:
     bool wait_for_event(int64_t timeout_ns);
     void show_frame();
     void show_frame_when_due(int64_t wall_ns);
+    // Lets the audio device pause or close; when it wants to be asked again.
+    int64_t settle_audio();
 
     Window& window_;
     AudioOutput audio_;
@@ -79,6 +82,7 @@ private:
     int pointer_x_ = kit::ScreenWidth / 2, pointer_y_ = kit::ScreenHeight / 2;
     uint8_t buttons_ = 0;
     std::vector<uint32_t> frame_pixels_;
+    int64_t audio_check_wall_ns_ = -1;  // when settle_audio wants to run again
 };
 
 }  // namespace kit::desktop

@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
     window_options.scale = settings.window_scale;
     window_options.fullscreen = settings.start_fullscreen;
     window_options.aspect = settings.four_by_three ? kit::desktop::MonitorAspect : kit::desktop::SquarePixelAspect;
-    if (!window.open(window_options, 0x000000, error)) {
+    if (!window.open(window_options, error)) {
         std::fprintf(stderr, "tessera: cannot open a window: %s\n", error.c_str());
         SDL_Quit();
         return 1;

@@ -1,8 +1,10 @@
-// The scaling chain: the frame is blown up by a whole number with
-// nearest-neighbour into a render target, then drawn to the window's size with
-// linear filtering. The first step keeps pixels square-edged, the second only
-// shrinks by less than one pixel's worth, so edges stay crisp at any size.
+// The window is made hidden and mapped once, when its first frame is ready:
+// no empty window flashes up, and the renderer (when there is one) is made
+// before anything is on the screen, so the window is never made twice in
+// view.
 #include "platform/desktop/window.h"
+
+#include <SDL_syswm.h>
 
 #include <algorithm>
 #include <cstring>
@@ -17,13 +19,15 @@ void set_draw_colour(SDL_Renderer* renderer, uint32_t rgb) {
                            static_cast<uint8_t>(rgb), 255);
 }
 
-SDL_Renderer* create_renderer(SDL_Window* window) {
+SDL_Renderer* create_renderer(SDL_Window* window, bool accelerated_only) {
     // A renderer that waits for the retrace first, so a sliding tile never
-    // tears; any renderer at all after that.
+    // tears; when asked for one outright, any renderer at all after that.
     const Uint32 choices[] = {SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE,
                               SDL_RENDERER_PRESENTVSYNC, SDL_RENDERER_SOFTWARE, 0};
-    for (Uint32 flags : choices)
+    for (Uint32 flags : choices) {
+        if (accelerated_only && !(flags & SDL_RENDERER_ACCELERATED)) break;
         if (SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, flags)) return renderer;
+    }
     return nullptr;
 }
 
@@ -39,6 +43,67 @@ bool display_named() {
     const char* x11 = SDL_getenv("DISPLAY");
     const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
     return (x11 && *x11) || (wayland && *wayland);
+}
+
+bool video_driver_is(const char* name) {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && std::strcmp(driver, name) == 0;
+}
+
+// Whether the display lets its clients draw on a GPU. An X server does when
+// it offers direct rendering (DRI3 or DRI2); a virtual one, or a remote
+// desktop's, does not, and OpenGL there is a software rasteriser. Wayland
+// and KMS always draw on one.
+bool display_renders_on_gpu(SDL_Window* window) {
+    if (video_driver_is("wayland") || video_driver_is("kmsdrm")) return true;
+    if (!video_driver_is("x11")) return false;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    // libX11 is already loaded by SDL; only its extension query is needed.
+    void* library = SDL_LoadObject("libX11.so.6");
+    if (!library) return false;
+    using Query = int (*)(void*, const char*, int*, int*, int*);
+    auto query = reinterpret_cast<Query>(SDL_LoadFunction(library, "XQueryExtension"));
+    bool direct = false;
+    if (query) {
+        int opcode = 0, event = 0, error = 0;
+        void* display = info.info.x11.display;
+        direct = query(display, "DRI3", &opcode, &event, &error) || query(display, "DRI2", &opcode, &event, &error);
+    }
+    SDL_UnloadObject(library);
+    return direct;
+}
+
+// An OpenGL renderer drawing with the CPU: all of the GPU way's cost and
+// none of its help.
+bool renders_in_software(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name) return true;
+    if (std::strncmp(info.name, "opengl", 6) != 0) return std::strcmp(info.name, "software") == 0;
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (!get_string) return false;
+    constexpr unsigned int GlRenderer = 0x1F01;
+    const char* name = reinterpret_cast<const char*>(get_string(GlRenderer));
+    if (!name) return false;
+    for (const char* software : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"})
+        if (std::strstr(name, software)) return true;
+    return false;
+}
+
+// A remembered place is used when enough of it lies on a display to be
+// grabbed; a display that went away sends the window back to the middle.
+bool place_on_a_display(const WindowPlace& place) {
+    constexpr int Margin = 32;
+    for (int index = 0; index < SDL_GetNumVideoDisplays(); ++index) {
+        SDL_Rect bounds{};
+        if (SDL_GetDisplayBounds(index, &bounds) != 0) continue;
+        int left = std::max(place.x, bounds.x), right = std::min(place.x + place.w, bounds.x + bounds.w);
+        int top = std::max(place.y, bounds.y), bottom = std::min(place.y + place.h, bounds.y + bounds.h);
+        if (right - left >= Margin && bottom - top >= Margin) return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -62,35 +127,63 @@ bool start_video(std::string& error) {
 
 Window::~Window() { close(); }
 
-bool Window::open(const WindowOptions& options, uint32_t first_colour, std::string& error) {
+bool Window::open(const WindowOptions& options, std::string& error) {
     aspect_ = options.aspect;
     int scale = std::max(options.scale, 1);
     int width = kit::ScreenWidth * scale;
     int height = kit::ScreenWidth * aspect_.h / aspect_.w * scale;
-    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_ = SDL_CreateWindow("Tessera", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+    bool fullscreen = options.fullscreen;
+    if (options.place && options.place->w > 0 && options.place->h > 0) {
+        width = options.place->w;
+        height = options.place->h;
+        if (place_on_a_display(*options.place)) {
+            x = options.place->x;
+            y = options.place->y;
+        }
+        fullscreen = fullscreen || options.place->fullscreen;
+    }
+    Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow("Tessera", x, y, width, height, flags);
     if (!window_) {
         error = SDL_GetError();
         return false;
     }
+    windowed_ = WindowPlace{x, y, width, height, false};
     SDL_SetWindowMinimumSize(window_, kit::ScreenWidth / 2, kit::ScreenHeight / 2);
-    renderer_ = create_renderer(window_);
-    if (!renderer_) {
-        error = SDL_GetError();
-        close();
-        return false;
+
+    bool want_renderer = options.presentation == Presentation::Renderer ||
+                         (options.presentation == Presentation::Automatic && display_renders_on_gpu(window_));
+    if (want_renderer && !make_renderer(options.presentation)) {
+        if (options.presentation == Presentation::Renderer) {
+            error = SDL_GetError();
+            close();
+            return false;
+        }
     }
+    if (!renderer_ && video_driver_is("x11")) {
+        // The window's own pixels, sent with shared memory: asking for them
+        // must not bring in a renderer after all.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
+    return true;
+}
+
+bool Window::make_renderer(Presentation presentation) {
+    bool asked = presentation == Presentation::Renderer;
+    renderer_ = create_renderer(window_, !asked);
+    if (renderer_ && !asked && renders_in_software(renderer_)) {
+        SDL_DestroyRenderer(renderer_);
+        renderer_ = nullptr;
+    }
+    if (!renderer_) return false;
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(renderer_, &info);
     vsync_ = info.flags & SDL_RENDERER_PRESENTVSYNC;
     render_targets_ = SDL_RenderTargetSupported(renderer_);
     max_texture_side_ = std::min(info.max_texture_width > 0 ? info.max_texture_width : 4096,
                                  info.max_texture_height > 0 ? info.max_texture_height : 4096);
-    border_colour_ = first_colour;
-    set_draw_colour(renderer_, first_colour);
-    SDL_RenderClear(renderer_);
-    SDL_RenderPresent(renderer_);
     return true;
 }
 
@@ -100,7 +193,7 @@ void Window::drop_textures() {
     prescaled_ = frame_ = nullptr;
     prescaled_factor_ = 0;
     frame_w_ = frame_h_ = 0;
-    has_frame_ = false;
+    if (renderer_) has_frame_ = false;
 }
 
 void Window::close() {
@@ -109,6 +202,8 @@ void Window::close() {
     if (window_) SDL_DestroyWindow(window_);
     renderer_ = nullptr;
     window_ = nullptr;
+    surface_ = nullptr;
+    mapped_ = false;
 }
 
 int Window::refresh_hz() const {
@@ -116,6 +211,90 @@ int Window::refresh_hz() const {
     if (window_ && SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0) return mode.refresh_rate;
     return 60;
 }
+
+int64_t Window::frame_interval_ns() const {
+    if (renderer_ && !vsync_) return 0;
+    return 1'000'000'000 / std::max(refresh_hz(), 1);
+}
+
+void Window::show_window() {
+    if (mapped_ || !window_) return;
+    SDL_ShowWindow(window_);
+    mapped_ = true;
+}
+
+WindowPlace Window::place() const {
+    WindowPlace place = windowed_;
+    if (!window_) return place;
+    bool fullscreen = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (!fullscreen) {
+        SDL_GetWindowPosition(window_, &place.x, &place.y);
+        SDL_GetWindowSize(window_, &place.w, &place.h);
+    }
+    place.fullscreen = fullscreen;
+    return place;
+}
+
+// ---------------------------------------------------------------- surface
+
+void Window::draw_to_surface(const uint32_t* pixels, int width, int height, bool everything) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (!surface) return;
+    Rect view = fit_aspect(surface->w, surface->h, aspect_);
+    if (surface != surface_ || surface->w != surface_w_ || surface->h != surface_h_ || scaler_.width() != width ||
+        scaler_.height() != height || scaler_.view_w() != view.w || scaler_.view_h() != view.h) {
+        scaler_.configure(width, height, view.w, view.h);
+        surface_ = surface;
+        surface_w_ = surface->w;
+        surface_h_ = surface->h;
+        everything = true;
+    }
+    if (border_colour_ != surface_border_) everything = true;
+    if (everything) scaler_.invalidate();
+
+    bool direct = (surface->format->format == SDL_PIXELFORMAT_RGB888 ||
+                   surface->format->format == SDL_PIXELFORMAT_ARGB8888) &&
+                  surface->pitch % 4 == 0;
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+    auto* bytes = static_cast<uint8_t*>(surface->pixels);
+    Rect changed;
+    if (direct) {
+        int pitch = surface->pitch / 4;
+        uint32_t* out = reinterpret_cast<uint32_t*>(bytes) + static_cast<size_t>(view.y) * pitch + view.x;
+        changed = scaler_.update(pixels, out, pitch);
+    } else {
+        staging_.resize(static_cast<size_t>(view.w) * view.h);
+        changed = scaler_.update(pixels, staging_.data(), view.w);
+        if (changed.w > 0 && changed.h > 0) {
+            int depth = surface->format->BytesPerPixel;
+            SDL_ConvertPixels(changed.w, changed.h, SDL_PIXELFORMAT_ARGB8888,
+                              staging_.data() + static_cast<size_t>(changed.y) * view.w + changed.x,
+                              view.w * 4, surface->format->format,
+                              bytes + static_cast<size_t>(view.y + changed.y) * surface->pitch +
+                                  static_cast<size_t>(view.x + changed.x) * depth,
+                              surface->pitch);
+        }
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+
+    if (everything) {
+        Uint32 border = SDL_MapRGB(surface->format, static_cast<uint8_t>(border_colour_ >> 16),
+                                   static_cast<uint8_t>(border_colour_ >> 8), static_cast<uint8_t>(border_colour_));
+        const SDL_Rect bars[] = {{0, 0, surface->w, view.y},
+                                 {0, view.y + view.h, surface->w, surface->h - view.y - view.h},
+                                 {0, view.y, view.x, view.h},
+                                 {view.x + view.w, view.y, surface->w - view.x - view.w, view.h}};
+        for (const SDL_Rect& bar : bars)
+            if (bar.w > 0 && bar.h > 0) SDL_FillRect(surface, &bar, border);
+        surface_border_ = border_colour_;
+        if (mapped_) SDL_UpdateWindowSurface(window_);
+    } else if (mapped_ && changed.w > 0 && changed.h > 0) {
+        SDL_Rect rect{view.x + changed.x, view.y + changed.y, changed.w, changed.h};
+        SDL_UpdateWindowSurfaceRects(window_, &rect, 1);
+    }
+}
+
+// ---------------------------------------------------------------- renderer
 
 bool Window::upload(const uint32_t* pixels, int width, int height) {
     if (!frame_ || width != frame_w_ || height != frame_h_) {
@@ -166,20 +345,43 @@ void Window::compose() {
     SDL_RenderPresent(renderer_);
 }
 
+// ---------------------------------------------------------------- both
+
 void Window::show(const uint32_t* pixels, int width, int height, uint32_t border_colour) {
-    if (!renderer_) return;
+    if (!window_ || width <= 0 || height <= 0) return;
     border_colour_ = border_colour;
-    has_frame_ = upload(pixels, width, height);
-    compose();
+    size_t count = static_cast<size_t>(width) * height;
+    last_frame_.assign(pixels, pixels + count);
+    last_w_ = width;
+    last_h_ = height;
+    if (renderer_) {
+        has_frame_ = upload(pixels, width, height);
+        show_window();
+        compose();
+        return;
+    }
+    has_frame_ = true;
+    bool first = !mapped_;
+    draw_to_surface(pixels, width, height, false);
+    if (first) {
+        show_window();
+        SDL_UpdateWindowSurface(window_);
+    }
 }
 
 void Window::show_again() {
-    if (renderer_) compose();
+    if (!window_ || !mapped_) return;
+    if (renderer_) {
+        compose();
+    } else if (has_frame_) {
+        draw_to_surface(last_frame_.data(), last_w_, last_h_, true);
+    }
 }
 
 void Window::toggle_fullscreen() {
     if (!window_) return;
     bool fullscreen = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (!fullscreen) windowed_ = place();
     SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 

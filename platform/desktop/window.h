@@ -1,13 +1,23 @@
-// The window the screen is shown in: SDL window, renderer and the two
-// textures of the scaling chain.
+// The window the screen is shown in. Frames reach it one of two ways:
+//   surface   the CPU scales the frame (scaler.h) into the window's own pixel
+//             buffer and sends the rows that changed; no graphics driver is
+//             loaded, so it stays light where there is no GPU to draw with
+//   renderer  SDL's accelerated renderer: the frame is blown up by a whole
+//             number with nearest-neighbour into a render target, then drawn
+//             to the window's size with linear filtering, and presents wait
+//             for the display's retrace, so nothing tears
+// The renderer is taken when the display offers direct rendering on a GPU and
+// its OpenGL is not a software rasteriser; the surface everywhere else.
 #pragma once
 
 #include <SDL.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/desktop/scaler.h"
 #include "platform/desktop/viewport.h"
 
 namespace kit::desktop {
@@ -18,10 +28,23 @@ namespace kit::desktop {
 // display answers.
 bool start_video(std::string& error);
 
+enum class Presentation { Automatic, Surface, Renderer };
+
+// Where the window was, as the desktop keeps it between runs: its place and
+// size while not full screen, and whether it was full screen.
+struct WindowPlace {
+    int x = 0, y = 0, w = 0, h = 0;
+    bool fullscreen = false;
+    bool operator==(const WindowPlace&) const = default;
+};
+
 struct WindowOptions {
     int scale = 3;
     bool fullscreen = false;
     Aspect aspect = MonitorAspect;
+    Presentation presentation = Presentation::Automatic;
+    // The place of the last run; used when it is still on a display.
+    std::optional<WindowPlace> place;
 };
 
 class Window {
@@ -31,13 +54,13 @@ public:
     Window& operator=(const Window&) = delete;
     ~Window();
 
-    // Opens the window and shows it in `first_colour` (0xRRGGBB). False with
+    // Makes the window, hidden until the first frame is shown. False with
     // `error` set when there is no display to open it on.
-    bool open(const WindowOptions& options, uint32_t first_colour, std::string& error);
+    bool open(const WindowOptions& options, std::string& error);
     void close();
 
     // Shows a frame of 0xAARRGGBB words (320 x 200 or 640 x 400) with the
-    // letterbox in `border_colour` (0xRRGGBB).
+    // letterbox in `border_colour` (0xRRGGBB). The first frame maps the window.
     void show(const uint32_t* pixels, int width, int height, uint32_t border_colour);
     // Shows the last frame again (the window was uncovered or resized).
     void show_again();
@@ -52,16 +75,45 @@ public:
     ScreenPoint to_screen(int window_x, int window_y) const;
 
     uint32_t window_id() const { return window_ ? SDL_GetWindowID(window_) : 0; }
-    // Whether presents wait for the display's retrace, and how often that comes.
-    bool synced_to_retrace() const { return vsync_; }
+    bool is_open() const { return window_ != nullptr; }
+    bool mapped() const { return mapped_; }
+    bool uses_renderer() const { return renderer_ != nullptr; }
+    // The shortest time between two frames worth showing: the display's
+    // refresh period (a renderer's presents wait for it).
+    int64_t frame_interval_ns() const;
     int refresh_hz() const;
 
+    // Where the window is now, to be remembered for the next run.
+    WindowPlace place() const;
+
 private:
+    bool make_renderer(Presentation presentation);
+    void show_window();
+    // The surface way.
+    void draw_to_surface(const uint32_t* pixels, int width, int height, bool everything);
+    // The renderer way.
     bool upload(const uint32_t* pixels, int width, int height);
     void compose();
     bool ensure_prescaled(const Rect& view);
 
     SDL_Window* window_ = nullptr;
+    bool mapped_ = false;
+    Aspect aspect_ = MonitorAspect;
+    uint32_t border_colour_ = 0;
+    bool has_frame_ = false;
+    // The windowed place, kept while full screen hides it.
+    WindowPlace windowed_;
+
+    // Surface.
+    Scaler scaler_;
+    SDL_Surface* surface_ = nullptr;
+    int surface_w_ = 0, surface_h_ = 0;
+    uint32_t surface_border_ = 0xFFFFFFFFu;
+    std::vector<uint32_t> last_frame_;
+    int last_w_ = 0, last_h_ = 0;
+    std::vector<uint32_t> staging_;  // for a window whose pixels are not 32-bit RGB
+
+    // Renderer.
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* frame_ = nullptr;      // the frame as it comes, streaming
     SDL_Texture* prescaled_ = nullptr;  // blown up by a whole number, nearest-neighbour
@@ -70,9 +122,6 @@ private:
     int max_texture_side_ = 0;
     bool render_targets_ = false;
     bool vsync_ = false;
-    bool has_frame_ = false;
-    uint32_t border_colour_ = 0;
-    Aspect aspect_ = MonitorAspect;
 };
 
 }  // namespace kit::desktop

@@ -45,6 +45,40 @@ TEST(Audio, ASoundIsConvertedAndQueuedAndCutOffWhenStopped) {
     EXPECT_EQ(audio.queued_bytes(), 0u);
 }
 
+// A device that has played out is paused at once and closed after a while
+// of silence (SDL's audio thread runs while a device is open, paused or
+// not); the next sound opens it again.
+TEST(Audio, APlayedOutDeviceIsPausedThenClosedAndTheNextSoundOpensItAgain) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    AudioOutput audio;
+    EXPECT_EQ(audio.settle(0), -1);  // nothing open, nothing to do
+    std::vector<uint8_t> samples(400, 200);  // 50 ms at 8000 a second
+    audio.play(samples.data(), static_cast<uint32_t>(samples.size()), 8000);
+    ASSERT_TRUE(audio.playing_to_device());
+    EXPECT_FALSE(audio.paused());
+
+    // The dummy device plays in real time: wait (bounded) until it is out.
+    int64_t now = 0, again = 0;
+    for (int tries = 0; tries < 200 && !audio.paused(); ++tries) {
+        again = audio.settle(now);
+        SDL_Delay(10);
+        now += 10'000'000;
+    }
+    ASSERT_TRUE(audio.paused());
+    EXPECT_TRUE(audio.playing_to_device());
+    EXPECT_GT(again, 0);
+    int64_t paused_at = now - 10'000'000;
+    EXPECT_GT(audio.settle(paused_at + AudioOutput::LingerNs - 1), 0);
+    EXPECT_TRUE(audio.playing_to_device());
+    EXPECT_EQ(audio.settle(paused_at + AudioOutput::LingerNs), -1);
+    EXPECT_FALSE(audio.playing_to_device());
+
+    audio.play(samples.data(), static_cast<uint32_t>(samples.size()), 8000);
+    EXPECT_TRUE(audio.playing_to_device());
+    EXPECT_FALSE(audio.paused());
+    EXPECT_GT(audio.queued_bytes(), 0u);
+}
+
 TEST(Audio, NoSoundDeviceMeansSilenceNotAnError) {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     AudioOutput audio;
