@@ -120,6 +120,21 @@ async function waitUntilStill(page, afterMs = 0, timeoutMs = 15000) {
   }
 }
 
+// Waits until a started game's board has stopped changing (the shuffle and
+// any slide are over): the same board in polls 200 ms apart.
+async function waitForSteadyBoard(page, timeoutMs = 15000) {
+  const started = Date.now();
+  let previous = null;
+  for (;;) {
+    const now = await state(page);
+    if (now && now.GameStarted && now.TileWidth > 0 && previous &&
+        JSON.stringify(now.board) === JSON.stringify(previous.board)) return now;
+    if (Date.now() - started > timeoutMs) throw new Error('the board did not come to rest');
+    previous = now;
+    await page.waitForTimeout(200);
+  }
+}
+
 function summary(s) {
   if (!s) return s;
   const { board, buttons, menus, ...rest } = s;
@@ -140,16 +155,24 @@ async function clickScreen(page, x, y, options = {}) {
   await page.mouse.up(options);
 }
 
-// The screen as the headless runner shoots it after `script`: RGB triples,
-// row by row. Game arguments follow the script.
-function headlessScreen(script, gameArguments = []) {
+// The screen as the headless runner shoots it after `script` (its shot
+// command names the file SHOT): RGB triples, row by row. The game runs in a
+// folder of its own holding `files` ({ name: { bytes, mode } }).
+function headlessScreen(script, { gameArguments = [], files = {} } = {}) {
   const dir = fs.mkdtempSync(path.join(require('node:os').tmpdir(), 'tessera-web-'));
   try {
+    const game = path.join(dir, 'game');
+    fs.mkdirSync(game);
+    for (const [name, file] of Object.entries(files)) {
+      fs.writeFileSync(path.join(game, name), file.bytes);
+      if (file.mode !== undefined) fs.chmodSync(path.join(game, name), file.mode);
+    }
     const scriptPath = path.join(dir, 'script.txt');
     const shotPath = path.join(dir, 'shot.png');
     fs.writeFileSync(scriptPath, script.replace('SHOT', shotPath));
     try {
-      execFileSync(Headless, ['--script', scriptPath, '--grace', '0', '--', ...gameArguments], { stdio: 'pipe' });
+      execFileSync(Headless, ['--script', scriptPath, '--grace', '0', '--', ...gameArguments],
+                   { stdio: 'pipe', cwd: game });
     } catch (error) {
       // The script ends before the program does: status 3 is expected.
       if (error.status !== 3) throw error;
@@ -196,6 +219,7 @@ function boardNumbers(s) {
 
 module.exports = {
   PageDir, Headless, ScreenWidth, ScreenHeight,
-  startServer, launchBrowser, openPage, pressPlay, state, waitForState, waitUntilStill, clickScreen, pagePoint,
+  startServer, launchBrowser, openPage, pressPlay, state, waitForState, waitUntilStill, waitForSteadyBoard,
+  clickScreen, pagePoint,
   headlessScreen, pageScreen, compareScreens, boardNumbers, summary,
 };

@@ -5,6 +5,8 @@
 'use strict';
 
 const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const path = require('node:path');
 const { after, before, describe, test } = require('node:test');
 const h = require('./harness');
 
@@ -55,14 +57,21 @@ function gapAndNeighbour(s) {
   throw new Error('no gap on the board');
 }
 
+// The closing screen's question, in text mode, after the wipe.
+async function waitForClosingPrompt(page) {
+  await page.waitForFunction(() => /print out an order form\? \(Y\/N\):/.test(window.tessera.text() || ''), null,
+                             { timeout: 20000 });
+  assert.equal((await h.state(page)).mode, 'text');
+}
+
 async function startGame(page) {
   await h.clickScreen(page, Go.x, Go.y);
-  return h.waitForState(page, (s) => s.GameStarted && !s.MenuVisible && s.TileWidth > 0 && s.SoundQueue.length === 0,
-                        'a shuffled board');
+  await h.waitForState(page, (s) => s.GameStarted && !s.MenuVisible && s.TileWidth > 0, 'a new board');
+  return h.waitForSteadyBoard(page);
 }
 
 async function slideNextToGap(page) {
-  const before = await h.waitUntilStill(page);
+  const before = await h.waitForSteadyBoard(page);
   const { gap, tile } = gapAndNeighbour(before);
   const cell = before.board[tile[0]][tile[1]];
   const number = cell.Number;
@@ -131,13 +140,16 @@ describe('the page', () => {
     await closePage(page);
   });
 
-  test('ends on Quit and plays again from the start', async () => {
+  test('ends on Quit through the closing screen, and plays again from the start', async () => {
     const page = await titlePage();
     await h.clickScreen(page, Project.x, Project.y);
     await h.waitForState(page, (s) => s.menus.some((m) => m.Open), 'an open menu');
     await h.clickScreen(page, QuitItem.x, QuitItem.y);
+    await waitForClosingPrompt(page);
+    await page.keyboard.press('KeyN');
     await page.waitForFunction(() => !window.tessera.running, null, { timeout: 20000 });
     assert.equal(await page.evaluate(() => window.tessera.exitCode), 0);
+    assert.deepEqual(await page.evaluate(() => window.tessera.printed), [], 'nothing printed on "n"');
     await page.waitForSelector('#again', { state: 'visible' });
     await page.click('#again');
     await page.waitForFunction(() => window.tessera.running && window.tessera.runs === 2);
@@ -220,10 +232,7 @@ describe('the page through what a browser does to it', () => {
   });
 });
 
-// These play the game's Save Session, Load Session and closing screen, which
-// the game does not have yet: they run and are reported as to do until it
-// does.
-const SessionFile = 'the game\'s Save/Load Session and closing screen are still being built';
+const Soon = 5000;
 
 describe('the game\'s files and its end in the page', () => {
   async function save(page) {
@@ -234,7 +243,7 @@ describe('the game\'s files and its end in the page', () => {
     await h.clickScreen(page, SaveItem.x, SaveItem.y);
   }
 
-  test('keeps a saved game across a reload: Save Session, reload, Load Session', { todo: SessionFile }, async () => {
+  test('keeps a saved game across a reload: Save Session, reload, Load Session', async () => {
     const context = await browser.newContext({ viewport: { width: 960, height: 720 } });
     const page = await h.openPage(browser, server.url, { context });
     await h.pressPlay(page);
@@ -251,7 +260,7 @@ describe('the game\'s files and its end in the page', () => {
       });
       db.close();
       return names.includes('qorsave.dat');
-    }, null, { timeout: 10000 });
+    }, null, { timeout: Soon });
 
     await page.reload();
     await h.pressPlay(page);
@@ -259,12 +268,16 @@ describe('the game\'s files and its end in the page', () => {
     await h.clickScreen(page, Project.x, Project.y);
     await h.waitForState(page, (s) => s.menus.some((m) => m.Open), 'the PROJECT menu');
     await h.clickScreen(page, LoadItem.x, LoadItem.y);
-    const loaded = await h.waitForState(page, (s) => s.GameStarted && !s.MenuVisible, 'the loaded game');
-    assert.deepEqual(h.boardNumbers(loaded), h.boardNumbers(played));
+    const expected = JSON.stringify(h.boardNumbers(played));
+    const loaded = await h.waitForState(page, (s) => s.GameStarted && JSON.stringify(h.boardNumbers(s)) === expected,
+                                        'the saved board', Soon);
+    assert.equal(loaded.MenuVisible, false);
     await closePage(page);
   });
 
-  test('shows "Disk Write Error" on Save when the storage is full, and plays on', { todo: SessionFile }, async () => {
+  // The same clicks under the headless runner, with a read-only session file
+  // that cannot be created over, show the same message box.
+  test('shows "Disk Write Error" on Save when the storage is full, and plays on', async () => {
     const full = () => {
       const put = IDBObjectStore.prototype.put;
       IDBObjectStore.prototype.put = function (...args) {
@@ -276,25 +289,34 @@ describe('the game\'s files and its end in the page', () => {
     await startGame(page);
     await page.evaluate(() => { window.tesseraStorageFull = true; });
     await save(page);
-    const s = await h.waitForState(page, (st) => /Disk Write Error/.test(JSON.stringify(st)), 'the message');
+    await page.waitForTimeout(1500);
+    const shown = await h.pageScreen(page);
+    const shot = h.headlessScreen(`wait 1000\nclick ${Go.x} ${Go.y}\nwait 3000\nkey esc\nwait 500\n` +
+                                  `click ${Project.x} ${Project.y}\nwait 500\nclick ${SaveItem.x} ${SaveItem.y}\n` +
+                                  'wait 1500\nshot SHOT\n',
+                                  { files: { 'qorsave.dat': { bytes: 'kept', mode: 0o444 } } });
+    assert.deepEqual(h.compareScreens(shown, shot), { differing: 0, first: null });
+    const s = await h.state(page);
     assert.equal(s.GameStarted, true);
     await closePage(page);
   });
 
-  test('reaches the closing screen on Quit and prints the order form on "Y"', { todo: SessionFile }, async () => {
+  test('reaches the closing screen on Quit and prints the order form on "Y"', async () => {
     const page = await titlePage({ init: () => { window.print = () => { window.tesseraPrinted = (window.tesseraPrinted || 0) + 1; }; } });
     await h.clickScreen(page, Project.x, Project.y);
     await h.waitForState(page, (s) => s.menus.some((m) => m.Open), 'the PROJECT menu');
     await h.clickScreen(page, QuitItem.x, QuitItem.y);
-    await page.waitForFunction(() => /print out an order form/.test(window.tessera.text() || ''), null, { timeout: 20000 });
-    assert.equal((await h.state(page)).mode, 'text');
+    await waitForClosingPrompt(page);
     await page.keyboard.press('Shift+KeyY');
     await page.waitForFunction(() => !window.tessera.running, null, { timeout: 20000 });
     assert.equal(await page.evaluate(() => window.tessera.exitCode), 0);
-    const printed = await page.evaluate(() => window.tessera.printed);
-    assert.equal(printed.length, 1, 'one print job');
-    assert.match(printed[0], /\f/, 'ending with the form feed');
-    assert.equal(await page.evaluate(() => window.tesseraPrinted), 1, 'the print dialog opened');
+    // The built-in order form, each line after five spaces, then the form feed.
+    const form = fs.readFileSync(path.join(__dirname, '..', '..', 'assets', 'ODERFORM.TXT'), 'latin1');
+    const lines = form.split('\x1a')[0].split('\r\n');
+    if (lines[lines.length - 1] === '') lines.pop();
+    const expected = lines.map((line) => ('     ' + line).slice(0, 255) + '\n').join('') + '\f\n';
+    assert.deepEqual(await page.evaluate(() => window.tessera.printed), [expected], 'one print job: the order form');
+    assert.equal(await page.evaluate(() => window.tesseraPrinted), 1, 'the print dialog opened once');
     await closePage(page);
   });
 });
