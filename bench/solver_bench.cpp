@@ -10,7 +10,7 @@
 // time. --quick takes the first ten boards of each file. Exit status 1 when a
 // solution is wrong or a 4 x 4 length is not the optimum.
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "solver/internal.h"
 #include "solver/solver.h"
 
 #ifndef TESSERA_SOLVER_DATA_DIR
@@ -28,11 +29,18 @@
 namespace {
 
 using tessera::solver::Board;
-using Clock = std::chrono::steady_clock;
+// Processor time of this process: the benchmark runs on one thread, and on a
+// shared machine wall time would count other programs' turns too.
+struct Clock {
+    using time_point = double;
+    static time_point now() {
+        timespec t{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+    }
+};
 
-double seconds_since(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
+double seconds_since(Clock::time_point start) { return Clock::now() - start; }
 
 struct Instance {
     int number = 0, optimum = 0;
@@ -142,9 +150,9 @@ int main(int argc, char** argv) {
     {
         std::vector<Instance> set = read_instances(dir + "/korf-felner50.txt", 5);
         if (quick) set.resize(std::min<std::size_t>(set.size(), 10));
-        double total = 0, slowest = 0, ratio_sum = 0, worst_ratio = 0;
+        double total = 0, slowest = 0, ratio_sum = 0, worst_ratio = 0, reduced_ratio_sum = 0, reduced_slowest = 0;
         long length_sum = 0, optimum_sum = 0;
-        int slowest_number = 0;
+        int slowest_number = 0, fell_back = 0;
         for (const Instance& x : set) {
             const auto start = Clock::now();
             const std::vector<int> moves = tessera::solver::solve(x.board);
@@ -156,16 +164,24 @@ int main(int argc, char** argv) {
             worst_ratio = std::max(worst_ratio, ratio);
             length_sum += static_cast<long>(moves.size());
             optimum_sum += x.optimum;
-            const bool valid = replays_to_goal(x.board, moves);
+            // The fallback alone, for comparison.
+            const auto reduce_start = Clock::now();
+            const std::vector<int> reduced = tessera::solver::detail::reduce_5(x.board);
+            reduced_slowest = std::max(reduced_slowest, seconds_since(reduce_start));
+            reduced_ratio_sum += static_cast<double>(reduced.size()) / x.optimum;
+            if (reduced == moves) ++fell_back;
+            const bool valid = replays_to_goal(x.board, moves) && replays_to_goal(x.board, reduced);
             if (!valid) ++failures;
-            std::printf("5x5 #%-2d optimum %3d length %3zu (%.2fx) %.3f s%s\n", x.number, x.optimum, moves.size(),
-                        ratio, t, valid ? "" : " DOES NOT SOLVE");
+            std::printf("5x5 #%-2d optimum %3d length %3zu (%.2fx) %.3f s, reduction alone %3zu%s\n", x.number,
+                        x.optimum, moves.size(), ratio, t, reduced.size(), valid ? "" : " DOES NOT SOLVE");
         }
         const double n = static_cast<double>(set.size());
         std::printf("5x5 korf-felner50: %zu boards, total %.2f s, slowest #%d %.3f s, average length %.1f vs "
-                    "optimum %.1f (ratio of averages %.3f, average ratio %.3f, worst %.3f)\n",
+                    "optimum %.1f (ratio of averages %.3f, average ratio %.3f, worst %.3f), %d reduced\n",
                     set.size(), total, slowest_number, slowest, length_sum / n, optimum_sum / n,
-                    static_cast<double>(length_sum) / optimum_sum, ratio_sum / n, worst_ratio);
+                    static_cast<double>(length_sum) / optimum_sum, ratio_sum / n, worst_ratio, fell_back);
+        std::printf("5x5 korf-felner50, reduction alone: average ratio %.3f, slowest %.3f s\n", reduced_ratio_sum / n,
+                    reduced_slowest);
     }
 
     // Random walks: boards nearer the goal, as a game's hint meets them.
@@ -173,7 +189,8 @@ int main(int argc, char** argv) {
         std::mt19937 rng(20240611);
         for (int side : {3, 4, 5}) {
             for (int steps : {10, 30, 100, 1000}) {
-                const int count = 20;
+                // Long 5 x 5 walks are as good as random boards: more of them, for the search's tail.
+                const int count = side == 5 && steps == 1000 ? 60 : 20;
                 double total = 0, slowest = 0;
                 long lengths = 0;
                 for (int i = 0; i < count; ++i) {

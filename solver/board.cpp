@@ -42,7 +42,7 @@ Parsed fail(std::string why) { return Parsed{{}, std::move(why)}; }
 Parsed parse_board(std::string_view text) {
     if (text.size() > kMaxBoardText) return fail("input too large");
     std::vector<std::vector<std::string_view>> rows;
-    bool ended = false;  // a blank line was seen: only blank lines may follow
+    int blank_line = 0;  // the first blank line: only blank lines may follow it
     std::size_t at = 0;
     int line_no = 0;
     while (at < text.size()) {
@@ -71,10 +71,11 @@ Parsed parse_board(std::string_view text) {
             row.push_back(word);
         }
         if (row.empty()) {
-            ended = true;
+            if (blank_line == 0) blank_line = line_no;
             continue;
         }
-        if (ended) return fail("line " + std::to_string(line_no) + ": a blank line inside the board");
+        if (blank_line)
+            return fail("line " + std::to_string(blank_line) + " is blank: blank lines may only follow the board");
         rows.push_back(std::move(row));
     }
     if (rows.empty()) return fail("empty input: expected 3, 4 or 5 rows of numbers");

@@ -8,20 +8,33 @@
 // of each sum changes by one product.
 //
 // 3 x 3 and 4 x 4 are searched with the plain bound f = g + h, so solutions
-// are shortest. On 5 x 5 the bound is f = g + 1.5 h (weighted IDA*): still a
-// lower bound times 1.5 along the best path, so a solution is never more than
-// 1.5 times the shortest, and the search ends in well under a second where
-// the unweighted one would take hours. Measured on the fifty published 5 x 5
-// boards, solutions average 1.14 times the shortest. (Weighted A* with a
-// closed list expanded a third as many boards but ran several times slower,
-// its table of seen boards missing the cache at every step.)
+// are shortest.
+//
+// 5 x 5: the bound is f = g + 1.5 h (weighted IDA*). Along a shortest path
+// f stays within 1.5 times its length, so a solution is never more than 1.5
+// times the shortest; on the fifty published boards the solutions average
+// 1.15 times the shortest and take well under a second, where the unweighted
+// search would take hours. But its time has a long tail: about one random
+// board in twenty needs tens of millions of boards visited, some seconds.
+// So the search has a budget, and a board that exhausts it is reduced
+// instead: first row and column placed a few tiles at a time, then the 4 x 4
+// solver. Reduction alone is quick on every board but longer (1.35 times
+// the shortest on average on the published set), hence only the fallback.
+// Weighted A* with a closed list was tried too: it visited a third as many
+// boards, but ran slower, its table of seen boards missing the cache at
+// every step, and had the same tail.
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <climits>
 #include <cstdint>
+#include <exception>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
+#include <thread>
 
+#include "solver/internal.h"
 #include "solver/pattern_db.h"
 #include "solver/solver.h"
 
@@ -43,24 +56,46 @@ const std::vector<std::vector<int>>& partition(int side) {
     // 6-6-3: left two columns less the top middle, the right-hand block, the top row's rest.
     static const std::vector<std::vector<int>> p4{{1, 5, 6, 9, 10, 13}, {7, 8, 11, 12, 14, 15}, {2, 3, 4}};
     // 5-5-5-5-4: tables of 25^5 bytes each build in a fraction of a second;
-    // six-tile ones would be twenty-five times the size and time.
+    // six-tile ones would be twenty-five times the size and time. Of six
+    // groupings tried, this one visited the fewest boards on the published set.
     static const std::vector<std::vector<int>> p5{
-        {1, 2, 3, 6, 7}, {4, 5, 8, 9, 10}, {11, 12, 13, 16, 17}, {14, 15, 18, 19, 20}, {21, 22, 23, 24}};
+        {1, 2, 3, 4, 5}, {6, 7, 8, 11, 12}, {9, 10, 13, 14, 15}, {16, 17, 18, 21, 22}, {19, 20, 23, 24}};
     return side == 3 ? p3 : side == 4 ? p4 : p5;
 }
 
+// The tables are independent: built side by side on up to as many threads as
+// the machine has cores, since the build waits on memory more than it counts.
 Tables make_tables(int side) {
+    const std::vector<std::vector<int>>& patterns = partition(side);
     Tables t;
+    t.dbs.resize(patterns.size());
     const int cells = side * side;
-    for (const std::vector<int>& pattern : partition(side)) {
+    for (std::size_t p = 0; p < patterns.size(); ++p) {
         int factor = 1;
-        for (int tile : pattern) {
-            t.pattern_of[tile] = static_cast<int>(t.dbs.size());
+        for (int tile : patterns[p]) {
+            t.pattern_of[tile] = static_cast<int>(p);
             t.weight[tile] = factor;
             factor *= cells;
         }
-        t.dbs.push_back(build_pattern_db(side, pattern));
     }
+    std::atomic<std::size_t> next{0};
+    std::vector<std::exception_ptr> failed(patterns.size());
+    auto work = [&] {
+        for (std::size_t p; (p = next++) < patterns.size();) {
+            try {
+                t.dbs[p] = build_pattern_db(side, patterns[p]);
+            } catch (...) {  // out of memory: handed to the caller, not std::terminate
+                failed[p] = std::current_exception();
+            }
+        }
+    };
+    const std::size_t helpers = std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), patterns.size()) - 1;
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < helpers; ++i) threads.emplace_back(work);
+    work();
+    for (std::thread& thread : threads) thread.join();
+    for (const std::exception_ptr& e : failed)
+        if (e) std::rethrow_exception(e);
     return t;
 }
 
@@ -111,14 +146,17 @@ public:
         }
     }
 
-    std::vector<int> run() {
+    // The solution, or nothing when more than `budget` boards were visited.
+    std::optional<std::vector<int>> run(long long budget = LLONG_MAX) {
         const int h = std::max(sum_, mirror_sum_);
-        if (h == 0) return {};
+        if (h == 0) return std::vector<int>{};
+        budget_ = budget;
         bound_ = kH_ * h;
         for (;;) {
             next_bound_ = INT_MAX;
             path_.clear();
             if (dfs(0, -1)) return path_;
+            if (budget_ < 0) return std::nullopt;
             bound_ = next_bound_;
         }
     }
@@ -131,6 +169,7 @@ private:
     };
 
     bool dfs(int g, int came_from) {
+        if (--budget_ < 0) return false;
         // Children: every tile beside the gap but the one just slid, best first.
         std::array<Child, 4> kids;
         int n = 0;
@@ -175,6 +214,7 @@ private:
             path_.push_back(tile);
 
             if (kid.h == 0 || dfs(g + 1, from)) return true;
+            if (budget_ < 0) return false;  // unwinds without undoing: the search is over
 
             path_.pop_back();
             sum_ -= kid.value - old_v;
@@ -200,10 +240,131 @@ private:
     std::array<int, 8> index_{}, mirror_index_{}, value_{}, mirror_value_{};
     int sum_ = 0, mirror_sum_ = 0;
     int bound_ = 0, next_bound_ = 0;
+    long long budget_ = 0;
     std::vector<int> path_;
 };
 
+
+// 5 x 5 by reduction: the first row and column are placed a few tiles at a
+// time, then the 4 x 4 solver finishes the rest. Each step is shortest for
+// its own tiles and small enough to take milliseconds whatever the board.
+// The last two tiles of a line go together: the corner cell is a dead end
+// once its neighbour in the line is fixed. Placing the corner three first
+// measured shorter than a row of three first (1.35 against 1.44 times the
+// shortest).
+
+int mirror5(int cell) { return (cell % 5) * 5 + cell / 5; }
+
+// Brings `tiles` (up to three) home by the fewest slides that leave the
+// `fixed` cells alone: a breadth-first search over the cells of the gap and
+// of those tiles, the other tiles being alike for this purpose.
+void place(Board& b, const std::vector<int>& tiles, std::uint32_t fixed, std::vector<int>& moves) {
+    constexpr int N = 5, R = 25;
+    const int k = static_cast<int>(tiles.size());
+    std::size_t size = R;
+    for (int i = 0; i < k; ++i) size *= R;
+    auto encode = [&](int gap, const std::array<int, 3>& pos) {
+        std::size_t s = 0;
+        for (int i = k - 1; i >= 0; --i) s = s * R + static_cast<std::size_t>(pos[i]);
+        return static_cast<std::int32_t>(s * R + static_cast<std::size_t>(gap));
+    };
+    auto decode = [&](std::int32_t s, int& gap, std::array<int, 3>& pos) {
+        gap = s % R;
+        s /= R;
+        for (int i = 0; i < k; ++i, s /= R) pos[i] = s % R;
+    };
+    auto home = [&](const std::array<int, 3>& pos) {
+        for (int i = 0; i < k; ++i)
+            if (pos[i] != tiles[i] - 1) return false;
+        return true;
+    };
+
+    std::array<int, 3> pos{};
+    int gap = 0;
+    for (int c = 0; c < R; ++c) {
+        if (b[c] == 0) gap = c;
+        for (int i = 0; i < k; ++i)
+            if (b[c] == tiles[i]) pos[i] = c;
+    }
+    if (home(pos)) return;
+    std::vector<std::int32_t> parent(size, -1);
+    std::vector<std::int32_t> queue{encode(gap, pos)};
+    parent[queue[0]] = queue[0];
+    for (std::size_t head = 0; head < queue.size(); ++head) {
+        const std::int32_t s = queue[head];
+        decode(s, gap, pos);
+        const int r = gap / N, c = gap % N;
+        const int steps[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+        for (const auto& step : steps) {
+            const int nr = r + step[0], nc = c + step[1];
+            if (nr < 0 || nr >= N || nc < 0 || nc >= N) continue;
+            const int to = nr * N + nc;
+            if ((fixed >> to) & 1) continue;
+            std::array<int, 3> next = pos;
+            for (int i = 0; i < k; ++i)
+                if (next[i] == to) next[i] = gap;
+            const std::int32_t t = encode(to, next);
+            if (parent[t] >= 0) continue;
+            parent[t] = s;
+            if (!home(next)) {
+                queue.push_back(t);
+                continue;
+            }
+            // Found: the gap's cells from the start, replayed on the real board.
+            std::vector<int> gaps;
+            for (std::int32_t x = t; parent[x] != x; x = parent[x]) gaps.push_back(x % R);
+            for (auto it = gaps.rbegin(); it != gaps.rend(); ++it) {
+                const int tile = b[*it];
+                slide(b, tile);
+                moves.push_back(tile);
+            }
+            return;
+        }
+    }
+    throw std::logic_error("tiles cannot be placed");
+}
+
+std::vector<int> reduce_once(const Board& board) {
+    Board b = board;
+    std::vector<int> moves;
+    std::uint32_t fixed = 0;
+    const std::vector<std::vector<int>> steps{{1, 2, 6}, {3, 4, 5}, {11, 16, 21}};
+    for (const std::vector<int>& tiles : steps) {
+        place(b, tiles, fixed, moves);
+        for (int t : tiles) fixed |= 1u << (t - 1);
+    }
+    // The bottom-right 4 x 4, renumbered as a board of its own.
+    Board rest(16);
+    for (int r = 1; r < 5; ++r)
+        for (int c = 1; c < 5; ++c) {
+            const int t = b[r * 5 + c];
+            rest[(r - 1) * 4 + (c - 1)] = t == 0 ? 0 : ((t - 1) / 5 - 1) * 4 + ((t - 1) % 5 - 1) + 1;
+        }
+    const std::vector<int> finish = *Search<4>(tables(4), rest, 1, 1).run();
+    for (int t : finish) {
+        const int cell = t - 1;
+        moves.push_back((cell / 4 + 1) * 5 + (cell % 4 + 1) + 1);
+    }
+    return moves;
+}
+
 }  // namespace
+
+std::vector<int> reduce_5(const Board& board) {
+    // Row first on the board, and column first (row first on its mirror image); the shorter wins.
+    std::vector<int> direct = reduce_once(board);
+    Board mirrored(25);
+    for (int c = 0; c < 25; ++c) mirrored[mirror5(c)] = board[c] == 0 ? 0 : mirror5(board[c] - 1) + 1;
+    std::vector<int> other = reduce_once(mirrored);
+    if (other.size() >= direct.size()) return direct;
+    for (int& t : other) t = mirror5(t - 1) + 1;
+    return other;
+}
+
+std::optional<std::vector<int>> weighted_5(const Board& board, long long budget) {
+    return Search<5>(tables(5), board, 2, 3).run(budget);
+}
+
 }  // namespace detail
 
 bool solves_optimally(int side) { return side == 3 || side == 4; }
@@ -211,6 +372,7 @@ bool solves_optimally(int side) { return side == 3 || side == 4; }
 void prepare(int side) {
     if (side < 3 || side > 5) throw std::invalid_argument("a board's side is 3, 4 or 5");
     detail::tables(side);
+    if (side == 5) detail::tables(4);  // for boards that are reduced
 }
 
 std::vector<int> solve(const Board& board) {
@@ -220,9 +382,11 @@ std::vector<int> solve(const Board& board) {
     const int side = side_of(board);
     const detail::Tables& t = detail::tables(side);
     switch (side) {
-    case 3: return detail::Search<3>(t, board, 1, 1).run();
-    case 4: return detail::Search<4>(t, board, 1, 1).run();
-    default: return detail::Search<5>(t, board, 2, 3).run();
+    case 3: return *detail::Search<3>(t, board, 1, 1).run();
+    case 4: return *detail::Search<4>(t, board, 1, 1).run();
+    default:
+        if (auto moves = detail::weighted_5(board, detail::kWeightedBudget)) return *moves;
+        return detail::reduce_5(board);
     }
 }
 

@@ -44,14 +44,19 @@ bool is_solved(const Board& board);
 // false and leaves the board alone.
 bool slide(Board& board, int tile);
 
-// Whether solve() returns shortest solutions for this side (3 and 4). On 5 x 5
-// a solution is at most 1.5 times the shortest.
+// Whether solve() returns shortest solutions for this side (3 and 4).
 bool solves_optimally(int side);
 
 // Tiles to slide, in order, from `board` to the goal; empty when solved.
+// Shortest on 3 x 3 and 4 x 4. On 5 x 5, at most 1.5 times the shortest when
+// the weighted search ends within its budget (so on all fifty published
+// boards); a board that exhausts it (about one random board in twenty) is
+// reduced instead, quickly but with no such bound: on average 1.35 times the
+// shortest. Either way under a second once the tables are built.
 // Throws std::invalid_argument for a board that fails check_board or cannot
 // be solved. Thread-safe; the first call for a side builds that side's tables
-// (about a second for 4 x 4 and 5 x 5), later calls reuse them.
+// (a few seconds for 4 x 4 and for 5 x 5, which may also need 4 x 4's),
+// later calls reuse them.
 std::vector<int> solve(const Board& board);
 
 // The first tile of solve(board) (of a shortest solution on 3 x 3 and 4 x 4):
@@ -60,7 +65,8 @@ std::vector<int> solve(const Board& board);
 int next_move(const Board& board);
 
 // Builds a side's tables now instead of on the first solve, e.g. on a worker
-// thread at start-up. Safe to call more than once and from several threads.
+// thread at start-up (5 x 5 builds 4 x 4's too). Safe to call more than once
+// and from several threads. Throws std::invalid_argument for another side.
 void prepare(int side);
 
 }  // namespace tessera::solver

@@ -1,0 +1,111 @@
+"""tessera-solve as a user meets it: output format, exit statuses, options.
+
+The program's path comes in $TESSERA_SOLVE. Boards are 3 x 3 so no case waits
+for the larger tables; the library tests cover the larger sizes.
+"""
+import os
+import re
+import subprocess
+import unittest
+
+SOLVE = os.environ.get("TESSERA_SOLVE", "tessera-solve")
+HARDEST = "8 6 7\n2 5 4\n3 0 1\n"  # 31 slides, the most any 3 x 3 board needs
+
+
+def run(stdin, *args):
+    return subprocess.run([SOLVE, *args], input=stdin.encode(), capture_output=True, timeout=120)
+
+
+def replay(text, moves):
+    cells = [int(w) for w in text.split()]
+    side = {9: 3, 16: 4, 25: 5}[len(cells)]
+    for tile in moves:
+        gap, at = cells.index(0), cells.index(tile)
+        assert abs(gap // side - at // side) + abs(gap % side - at % side) == 1, f"tile {tile} is not beside the gap"
+        cells[gap], cells[at] = tile, 0
+    return cells == list(range(1, side * side)) + [0]
+
+
+class Output(unittest.TestCase):
+    def test_one_line_of_tiles_that_solves_the_board(self):
+        for board, length in [(HARDEST, 31), ("1 2 3\n4 5 6\n7 0 8\n", 1), ("1 2 3\n4 0 6\n7 5 8\n", 2)]:
+            with self.subTest(board=board):
+                r = run(board)
+                self.assertEqual(r.returncode, 0, r.stderr)
+                self.assertEqual(r.stderr, b"")
+                out = r.stdout.decode()
+                self.assertRegex(out, r"\A[1-9][0-9]*( [1-9][0-9]*)*\n\Z")
+                moves = [int(w) for w in out.split()]
+                self.assertEqual(len(moves), length)
+                self.assertTrue(replay(board, moves))
+
+    def test_solved_board_gives_an_empty_line(self):
+        r = run("1 2 3\n4 5 6\n7 8 0\n")
+        self.assertEqual((r.returncode, r.stdout, r.stderr), (0, b"\n", b""))
+
+    def test_size_only_prints_the_number_of_slides(self):
+        for board, out in [(HARDEST, b"31\n"), ("1 2 3\n4 5 6\n7 8 0\n", b"0\n")]:
+            with self.subTest(board=board):
+                r = run(board, "--size-only")
+                self.assertEqual((r.returncode, r.stdout), (0, out), r.stderr)
+
+    def test_help(self):
+        r = run("", "--help")
+        self.assertEqual(r.returncode, 0)
+        self.assertIn(b"usage: tessera-solve", r.stdout)
+        self.assertIn(b"--size-only", r.stdout)
+
+
+class Errors(unittest.TestCase):
+    def assert_one_line_error(self, r, status):
+        self.assertEqual(r.returncode, status, r.stderr)
+        self.assertEqual(r.stdout, b"")
+        err = r.stderr.decode()
+        self.assertRegex(err, r"\Atessera-solve: [^\n]+\n\Z")
+
+    def test_unsolvable_board_exits_1(self):
+        for board in ["1 2 3\n4 5 6\n8 7 0\n", "1 2 3 4\n5 6 7 8\n9 10 11 12\n13 15 14 0\n"]:
+            with self.subTest(board=board):
+                self.assert_one_line_error(run(board), 1)
+
+    def test_malformed_input_exits_2(self):
+        cases = {
+            "empty": "",
+            "blank lines only": "\n\n",
+            "two rows": "1 2\n3 0\n",
+            "six rows": "0\n1\n2\n3\n4\n5\n",
+            "ragged": "1 2 3\n4 5\n6 7 8 0\n",
+            "rows are not columns": "1 2 3 4\n5 6 7 8\n9 10 11 0\n",
+            "word": "1 2 3\n4 x 6\n7 8 0\n",
+            "negative": "1 2 3\n4 5 6\n7 8 -1\n",
+            "out of range": "1 2 3\n4 5 6\n7 8 9\n",
+            "huge number": "1 2 3\n4 5 6\n7 8 123456789012345678901234567890\n",
+            "duplicate": "1 2 3\n4 5 6\n7 7 0\n",
+            "blank line inside": "1 2 3\n\n4 5 6\n7 8 0\n",
+            "too large": "1 2 3\n4 5 6\n7 8 0\n" + " " * 100000 + "\n",
+            "binary": "1 2 3\n4 5 6\n7 8 \x00\n",
+        }
+        for name, text in cases.items():
+            with self.subTest(name):
+                self.assert_one_line_error(run(text), 2)
+
+    def test_unknown_option_exits_2(self):
+        for args in [("--fast",), ("-x",), ("board.txt",), ("--size-only", "--bogus")]:
+            with self.subTest(args=args):
+                self.assert_one_line_error(run(HARDEST, *args), 2)
+
+
+class Input(unittest.TestCase):
+    def test_layouts_accepted(self):
+        for text in [
+            "8 6 7\n2 5 4\n3 0 1",  # no final newline
+            "8\t6 7\n  2   5 4\n3 0\t1\n\n\n",  # tabs, runs of blanks, blank lines at the end
+            "8 6 7\r\n2 5 4\r\n3 0 1\r\n",  # Windows line ends
+        ]:
+            with self.subTest(text=text):
+                r = run(text, "--size-only")
+                self.assertEqual((r.returncode, r.stdout), (0, b"31\n"), r.stderr)
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,282 @@
+// Solutions: replayed to the goal, shortest where promised (3 x 3 against a
+// breadth-first table of every board, 4 x 4 against published optima),
+// within 1.5 times the shortest on 5 x 5. One test for each side, so each
+// side's tables are built once per test process.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <array>
+#include <numeric>
+#include <random>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "solver/internal.h"
+#include "solver/solver.h"
+
+namespace {
+
+using tessera::solver::Board;
+namespace solver = tessera::solver;
+
+Board goal(int side) {
+    Board b(side * side);
+    for (int i = 0; i + 1 < side * side; ++i) b[i] = i + 1;
+    b.back() = 0;
+    return b;
+}
+
+// Replays the tiles; the board must end solved with every slide legal.
+::testing::AssertionResult solves(Board board, const std::vector<int>& moves) {
+    for (std::size_t i = 0; i < moves.size(); ++i)
+        if (!solver::slide(board, moves[i]))
+            return ::testing::AssertionFailure() << "slide " << i << " (tile " << moves[i] << ") is not legal";
+    if (!solver::is_solved(board)) return ::testing::AssertionFailure() << "the board does not end solved";
+    return ::testing::AssertionSuccess();
+}
+
+Board random_walk(int side, int steps, std::mt19937& rng) {
+    Board b = goal(side);
+    for (int s = 0, last = 0; s < steps;) {
+        const int tile = static_cast<int>(rng() % (side * side - 1)) + 1;
+        if (tile != last && solver::slide(b, tile)) last = tile, ++s;
+    }
+    return b;
+}
+
+// A line of the published files: number, optimal length, cells with the goal
+// gap at the top left. A half turn with t renumbered cells - t puts the gap at
+// the bottom right without changing lengths.
+struct Published {
+    int optimum;
+    Board board;
+};
+Published pose(const std::string& line, int side) {
+    std::istringstream in(line);
+    int number = 0;
+    Published p;
+    in >> number >> p.optimum;
+    const int cells = side * side;
+    p.board.assign(cells, -1);
+    for (int i = 0; i < cells; ++i) {
+        int t = -1;
+        in >> t;
+        p.board[cells - 1 - i] = t == 0 ? 0 : cells - t;
+    }
+    return p;
+}
+
+TEST(SolverSolve, SolvedBoardsNeedNoSlides) {
+    for (int side : {3, 4, 5}) {
+        SCOPED_TRACE(side);
+        EXPECT_TRUE(solver::solve(goal(side)).empty());
+        EXPECT_EQ(solver::next_move(goal(side)), 0);
+    }
+}
+
+TEST(SolverSolve, RefusesMalformedAndUnsolvableBoards) {
+    const std::vector<Board> boards = {
+        {},
+        {1, 2, 3, 4, 5, 6, 7, 0},
+        {1, 2, 3, 4, 5, 6, 7, 7, 0},
+        {1, 2, 3, 4, 5, 6, 8, 7, 0},                                      // unsolvable
+        {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 15, 14, 0},           // unsolvable
+        {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 0, 12, 13, 14, 15},           // unsolvable
+    };
+    for (std::size_t i = 0; i < boards.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_THROW(solver::solve(boards[i]), std::invalid_argument);
+        EXPECT_THROW(solver::next_move(boards[i]), std::invalid_argument);
+    }
+}
+
+// Every 3 x 3 board's distance, by breadth-first search from the goal; boards
+// are numbered by their rank among the 9! orders.
+class ThreeByThree {
+public:
+    ThreeByThree() : distance_(362880, -1) {
+        std::vector<int> queue{rank(goal(3))};
+        distance_[queue[0]] = 0;
+        for (std::size_t head = 0; head < queue.size(); ++head) {
+            const Board b = unrank(queue[head]);
+            for (int tile = 1; tile <= 8; ++tile) {
+                Board next = b;
+                if (!solver::slide(next, tile)) continue;
+                const int r = rank(next);
+                if (distance_[r] >= 0) continue;
+                distance_[r] = distance_[queue[head]] + 1;
+                queue.push_back(r);
+            }
+        }
+    }
+    static int rank(const Board& b) {
+        int r = 0;
+        for (int i = 0; i < 9; ++i) {
+            int smaller_after = 0;
+            for (int j = i + 1; j < 9; ++j) smaller_after += b[j] < b[i];
+            r = r * (9 - i) + smaller_after;
+        }
+        return r;
+    }
+    static Board unrank(int r) {
+        std::array<int, 9> digits{};
+        for (int i = 8; i >= 0; --i) {
+            digits[i] = r % (9 - i);
+            r /= 9 - i;
+        }
+        std::vector<int> left{0, 1, 2, 3, 4, 5, 6, 7, 8};
+        Board b;
+        for (int d : digits) {
+            b.push_back(left[d]);
+            left.erase(left.begin() + d);
+        }
+        return b;
+    }
+    // -1 when the goal cannot be reached.
+    int distance(const Board& b) const { return distance_[rank(b)]; }
+    std::size_t reachable() const {
+        return static_cast<std::size_t>(std::count_if(distance_.begin(), distance_.end(), [](int d) { return d >= 0; }));
+    }
+
+private:
+    std::vector<int> distance_;
+};
+
+TEST(SolverSolve, ThreeByThreeIsShortestOnEveryKindOfBoard) {
+    const ThreeByThree table;
+    ASSERT_EQ(table.reachable(), 181440u);  // half of 9!
+
+    // Solvability agrees with reachability on all 9! boards.
+    Board b = goal(3);
+    std::sort(b.begin(), b.end());
+    int mismatches = 0;
+    do {
+        if (solver::is_solvable(b) != (table.distance(b) >= 0)) ++mismatches;
+    } while (std::next_permutation(b.begin(), b.end()));
+    EXPECT_EQ(mismatches, 0);
+
+    // Random boards, and the two farthest from the goal.
+    std::mt19937 rng(1234);
+    std::vector<Board> boards = {{8, 6, 7, 2, 5, 4, 3, 0, 1}, {6, 4, 7, 8, 5, 0, 3, 2, 1}};
+    while (boards.size() < 100) {
+        Board r = goal(3);
+        std::shuffle(r.begin(), r.end(), rng);
+        if (solver::is_solvable(r)) boards.push_back(r);
+    }
+    for (const Board& board : boards) {
+        SCOPED_TRACE(::testing::PrintToString(board));
+        const int d = table.distance(board);
+        const std::vector<int> moves = solver::solve(board);
+        EXPECT_EQ(static_cast<int>(moves.size()), d);
+        EXPECT_TRUE(solves(board, moves));
+        // The hint is the first slide of a shortest solution.
+        Board after = board;
+        ASSERT_TRUE(solver::slide(after, solver::next_move(board)));
+        EXPECT_EQ(table.distance(after), d - 1);
+    }
+    EXPECT_EQ(table.distance(boards[0]), 31);
+}
+
+TEST(SolverSolve, FourByFourMatchesPublishedOptima) {
+    // Quick boards of korf100.txt, with their published optimal lengths.
+    const std::vector<std::string> lines = {
+        "55 41 13 8 14 3 9 1 0 7 15 5 4 10 12 2 6 11",
+        "16 42 1 3 2 5 10 9 15 6 8 14 13 11 12 4 7 0",
+        "79 42 0 1 9 7 11 13 5 3 14 12 4 2 8 6 10 15",
+        "85 44 4 7 13 10 1 2 9 6 12 8 14 5 3 0 11 15",
+        "12 45 14 1 9 6 4 8 12 5 7 2 3 0 10 11 13 15",
+    };
+    std::vector<Published> set;
+    for (const std::string& line : lines) set.push_back(pose(line, 4));
+
+    // The first two solved at once: the tables are built once, shared safely.
+    std::vector<int> first, second;
+    std::thread other([&] { second = solver::solve(set[1].board); });
+    first = solver::solve(set[0].board);
+    other.join();
+    EXPECT_EQ(static_cast<int>(first.size()), set[0].optimum);
+    EXPECT_EQ(static_cast<int>(second.size()), set[1].optimum);
+    EXPECT_TRUE(solves(set[0].board, first));
+    EXPECT_TRUE(solves(set[1].board, second));
+
+    for (std::size_t i = 2; i < set.size(); ++i) {
+        SCOPED_TRACE(lines[i]);
+        const std::vector<int> moves = solver::solve(set[i].board);
+        EXPECT_EQ(static_cast<int>(moves.size()), set[i].optimum);
+        EXPECT_TRUE(solves(set[i].board, moves));
+    }
+
+    // After the hint's slide, the shortest solution is one slide shorter.
+    Board after = set[0].board;
+    ASSERT_TRUE(solver::slide(after, solver::next_move(set[0].board)));
+    EXPECT_EQ(static_cast<int>(solver::solve(after).size()), set[0].optimum - 1);
+
+    // Boards a few slides from the goal: never longer than the walk, same parity.
+    std::mt19937 rng(99);
+    for (int steps : {1, 2, 5, 12, 25}) {
+        const Board board = random_walk(4, steps, rng);
+        SCOPED_TRACE(::testing::PrintToString(board));
+        const std::vector<int> moves = solver::solve(board);
+        EXPECT_LE(static_cast<int>(moves.size()), steps);
+        EXPECT_EQ(moves.size() % 2, static_cast<std::size_t>(steps % 2));
+        EXPECT_TRUE(solves(board, moves));
+    }
+}
+
+TEST(SolverSolve, FiveByFiveSolutionsWithinOneAndAHalfOfShortest) {
+    // Quick boards of korf-felner50.txt, with their published optimal lengths.
+    const std::vector<std::string> lines = {
+        "2 96 16 5 1 12 6 24 17 9 2 22 4 10 13 18 19 20 0 23 7 21 15 11 8 3 14",
+        "3 97 6 0 24 14 8 5 21 19 9 17 16 20 10 13 2 15 11 22 1 3 7 23 4 18 12",
+        "5 100 17 1 20 9 16 2 22 19 14 5 15 21 0 3 24 23 18 13 12 7 10 8 6 4 11",
+    };
+    for (const std::string& line : lines) {
+        SCOPED_TRACE(line);
+        const Published p = pose(line, 5);
+        const std::vector<int> moves = solver::solve(p.board);
+        EXPECT_LE(moves.size() * 2, static_cast<std::size_t>(p.optimum * 3));
+        EXPECT_EQ(moves.size() % 2, static_cast<std::size_t>(p.optimum % 2));
+        EXPECT_TRUE(solves(p.board, moves));
+        EXPECT_EQ(solver::next_move(p.board), moves.front());
+        // A search over its budget gives up rather than run on.
+        EXPECT_FALSE(solver::detail::weighted_5(p.board, 1000).has_value());
+    }
+    std::mt19937 rng(7);
+    for (int steps : {1, 3, 8, 20}) {
+        const Board board = random_walk(5, steps, rng);
+        SCOPED_TRACE(::testing::PrintToString(board));
+        const std::vector<int> moves = solver::solve(board);
+        EXPECT_LE(moves.size() * 2, static_cast<std::size_t>(steps * 3));
+        EXPECT_EQ(moves.size() % 2, static_cast<std::size_t>(steps % 2));
+        EXPECT_TRUE(solves(board, moves));
+    }
+}
+
+// The fallback for boards the weighted search gives up on: needs only the
+// 4 x 4 tables, and must solve any board, whichever of its two orders wins.
+TEST(SolverSolve, FiveByFiveReductionSolvesAnyBoard) {
+    std::vector<Board> boards = {
+        pose("2 96 16 5 1 12 6 24 17 9 2 22 4 10 13 18 19 20 0 23 7 21 15 11 8 3 14", 5).board,
+        // Only the bottom-right 4 x 4 out of place; only the first column out of place.
+        {1, 2, 3, 4, 5, 6, 8, 7, 10, 9, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 0, 24},
+        {6, 2, 3, 4, 5, 11, 7, 8, 9, 10, 1, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 0},
+    };
+    std::mt19937 rng(11);
+    while (boards.size() < 8) {
+        Board r = goal(5);
+        std::shuffle(r.begin(), r.end(), rng);
+        if (solver::is_solvable(r)) boards.push_back(r);
+    }
+    for (const Board& board : boards) {
+        SCOPED_TRACE(::testing::PrintToString(board));
+        ASSERT_TRUE(solver::is_solvable(board));
+        const std::vector<int> moves = solver::detail::reduce_5(board);
+        EXPECT_TRUE(solves(board, moves));
+    }
+}
+
+}  // namespace
