@@ -478,6 +478,8 @@
 
   const run = {
     active: false,
+    readyAt: 0,      // when Play could first be pressed (ms since the navigation)
+    startedAt: 0,    // when the newest run was started
     instance: null,
     count: 0,
     exitCode: null,
@@ -539,6 +541,7 @@
     run.finalState = null;
     run.finalText = null;
     run.count += 1;
+    run.startedAt = performance.now();
     const kept = await storage.files();
     try {
       run.instance = await window.createTessera({
@@ -640,6 +643,8 @@
     get exitCode() { return run.exitCode; },
     get framesShown() { return display.framesShown; },
     get lastFrameAt() { return display.lastFrameAt; },
+    get readyAt() { return run.readyAt; },
+    get startedAt() { return run.startedAt; },
     get timerWakeups() { return input.timerWakeups; },
     get printed() { return printer.jobs.slice(); },
     audio: audio,
@@ -665,6 +670,7 @@
                  '): Save Session reports "Disk Write Error" and nothing is kept.');
     }
     statusLine.textContent = 'Click to start; sound plays once you have.';
+    run.readyAt = performance.now();
     playButton.disabled = false;
     playButton.focus();
   }

@@ -30,6 +30,15 @@ const ContentTypes = {
 // Serves the page's folder on 127.0.0.1 at a free port, compressed with gzip
 // when the browser asks for it, as a web server would.
 function startServer(dir = PageDir) {
+  const compressed = new Map();   // path -> { mtimeMs, body }, so each file is compressed once
+  const gzipped = (file, body) => {
+    const mtimeMs = fs.statSync(file).mtimeMs;
+    const known = compressed.get(file);
+    if (known && known.mtimeMs === mtimeMs) return known.body;
+    const packed = zlib.gzipSync(body, { level: 9 });
+    compressed.set(file, { mtimeMs, body: packed });
+    return packed;
+  };
   const server = http.createServer((request, response) => {
     const url = new URL(request.url, 'http://127.0.0.1');
     const name = url.pathname === '/' ? 'index.html' : decodeURIComponent(url.pathname.slice(1));
@@ -39,7 +48,8 @@ function startServer(dir = PageDir) {
       response.end('not found');
       return;
     }
-    fs.readFile(path.join(dir, name), (error, body) => {
+    const file = path.join(dir, name);
+    fs.readFile(file, (error, body) => {
       if (error) {
         response.writeHead(404, { 'Content-Type': 'text/plain' });
         response.end('not found');
@@ -47,7 +57,7 @@ function startServer(dir = PageDir) {
       }
       const headers = { 'Content-Type': type, 'Cache-Control': 'no-cache' };
       if (/\bgzip\b/.test(request.headers['accept-encoding'] || '')) {
-        body = zlib.gzipSync(body, { level: 9 });
+        body = gzipped(file, body);
         headers['Content-Encoding'] = 'gzip';
       }
       headers['Content-Length'] = body.length;
