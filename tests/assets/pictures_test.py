@@ -141,5 +141,44 @@ class PlayablePictureTest(unittest.TestCase):
                         self.assertLess(black, len(pixels) * 4 // 5, "a tile of black sky")
 
 
+class FourThreeShapeTest(unittest.TestCase):
+    """The pictures are drawn for the 320 x 200 screen shown at 4:3, whose
+    pixels are 1.2 times as tall as they are wide."""
+
+    # Brighter than this (any 8-bit component) is the globe or its glow;
+    # the space around it is darker.
+    GLOBE_LEVEL = 60
+
+    def shot_at_four_three(self, name):
+        """The picture as a 4:3 display shows it: 320 x 240, each row 1.2
+        rows tall."""
+        data = read(name)
+        rows, _ = decode_pcx(data)
+        palette = pcx_palette(data)
+        picture = Image.new("RGB", (320, 200))
+        picture.putdata([palette[index] for row in rows for index in row])
+        return picture.resize((320, 240), Image.BILINEAR)
+
+    def extent(self, shot):
+        """Columns and rows (of the 4:3 shot) that the globe reaches."""
+        width, height = shot.size
+        pixels = shot.load()
+        bright = [[max(pixels[x, y]) > self.GLOBE_LEVEL for x in range(width)] for y in range(height)]
+        columns = [x for x in range(width) if any(bright[y][x] for y in range(height))]
+        rows = [y for y in range(height) if any(bright[y])]
+        return columns[-1] - columns[0] + 1, rows[-1] - rows[0] + 1, columns, rows
+
+    def test_the_earth_globe_is_round_and_whole(self):
+        shot = self.shot_at_four_three("earth.pcx")
+        across, down, columns, rows = self.extent(shot)
+        # The whole globe is on the screen, so both extents are its own.
+        self.assertGreater(columns[0], 0)
+        self.assertLess(columns[-1], 319)
+        self.assertGreater(rows[0], 0)
+        self.assertLess(rows[-1], 239)
+        self.assertGreater(across, 150, "too small to be the globe")
+        self.assertLess(abs(across - down) / across, 0.02, f"{across} across, {down} down")
+
+
 if __name__ == "__main__":
     unittest.main(verbosity=2)

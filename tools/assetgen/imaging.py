@@ -17,24 +17,39 @@ def crop(image, left, top, width, height):
     return image[top:top + height, left:left + width]
 
 
-def box_reduce(image, factor):
-    """Shrinks by a whole factor, each output pixel the rounded mean of its
-    factor x factor block."""
-    height, width = image.shape[0] // factor, image.shape[1] // factor
-    blocks = image[:height * factor, :width * factor].reshape(height, factor, width, factor, -1)
-    area = factor * factor
+def box_reduce(image, factor, factor_down=None):
+    """Shrinks by whole factors (across, and down when it differs), each
+    output pixel the rounded mean of its block."""
+    down = factor if factor_down is None else factor_down
+    height, width = image.shape[0] // down, image.shape[1] // factor
+    blocks = image[:height * down, :width * factor].reshape(height, down, width, factor, -1)
+    area = factor * down
     return (blocks.sum(axis=(1, 3)) * 2 // area + 1) >> 1
 
 
-def crop_16_10(image, width, left_fraction, top_fraction):
-    """The 16:10 window of the given width (a multiple of 320) placed at the
-    given fractions of the free room, shrunk to 320 x 200."""
-    if width % 320:
-        raise ValueError("the crop width must be a multiple of 320")
-    height = width * 10 // 16
+# The screen is 320 x 200 shown at 4:3, so each pixel is 1.2 times as tall
+# as it is wide. A square-pixel image of 4:3 becomes the screen by shrinking
+# 5 times across and 6 times down per 1600 x 1200 of it.
+SCREEN_W, SCREEN_H = 320, 200
+FOUR_THREE_UNIT = 1600
+
+
+def to_screen(image):
+    """A 4:3 square-pixel image whose size is a multiple of 1600 x 1200,
+    shrunk to the screen's 320 x 200 pixels of the 4:3 shape."""
+    height, width = image.shape[0], image.shape[1]
+    if width % FOUR_THREE_UNIT or width * 3 != height * 4:
+        raise ValueError(f"{width} x {height} is not a 4:3 multiple of 1600 x 1200")
+    return box_reduce(image, width // SCREEN_W, height // SCREEN_H)
+
+
+def crop_4_3(image, width, left_fraction, top_fraction):
+    """The 4:3 window of the given width (a multiple of 1600) placed at the
+    given fractions of the free room, shrunk to the screen."""
+    height = width * 3 // 4
     left = (image.shape[1] - width) * left_fraction // 100
     top = (image.shape[0] - height) * top_fraction // 100
-    return box_reduce(crop(image, left, top, width, height), width // 320)
+    return to_screen(crop(image, left, top, width, height))
 
 
 def blur3(image):

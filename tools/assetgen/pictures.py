@@ -22,10 +22,12 @@ MENU_BAR_FOOT = 40
 
 # The globe over Africa and Europe at the June solstice, at local noon, so
 # the sunlit side faces the viewer. Fixed date, no stars: the same render
-# every time.
+# every time. Rendered with square pixels at 4:3 and shrunk to the screen, so
+# it is round on a 4:3 display; whole, with room for its glow.
+RENDER_W, RENDER_H = 1600, 1200
 XPLANET_OPTIONS = [
     "-body", "earth", "-latitude", "22", "-longitude", "12",
-    "-radius", "75", "-geometry", "1280x800",
+    "-radius", "46", "-geometry", f"{RENDER_W}x{RENDER_H}",
     "-date", "20230621.111200", "-starfreq", "0", "-num_times", "1",
 ]
 XPLANET_CONFIG = """[default]
@@ -62,7 +64,7 @@ def sources_present():
 
 
 def render_earth():
-    """The globe rendered by xplanet, 1280 x 800 RGB."""
+    """The globe rendered by xplanet, RENDER_W x RENDER_H RGB."""
     with tempfile.TemporaryDirectory(prefix="tessera-earth-") as work:
         config = os.path.join(work, "xplanet.conf")
         output = os.path.join(work, "earth.png")
@@ -77,9 +79,13 @@ def render_earth():
 
 # Where xplanet puts the globe in its render: -radius is a percentage of
 # the frame's height, the centre is the frame's.
-GLOBE_CENTRE = (640, 400)
-GLOBE_RADIUS = 600
+GLOBE_CENTRE = (RENDER_W // 2, RENDER_H // 2)
+GLOBE_RADIUS = RENDER_H * 46 // 100
 SKY_BLUE = np.array([110, 170, 255])
+# Space around the whole globe is a deep blue, lightest by the limb and
+# darker towards the corners, never quite black: every tile of a board shows
+# something of its own, even in the corners the round globe leaves free.
+SPACE_BLUE = np.array([14, 20, 52])
 
 
 def with_atmosphere(globe):
@@ -87,37 +93,55 @@ def with_atmosphere(globe):
     the air looks from orbit."""
     rows, columns = np.mgrid[0:globe.shape[0], 0:globe.shape[1]]
     distance = np.sqrt((columns - GLOBE_CENTRE[0]) ** 2.0 + (rows - GLOBE_CENTRE[1]) ** 2.0)
-    depth = 48.0                                   # haze depth inside the limb, render pixels
-    reach = 28.0                                   # glow reach outside it
+    depth = 44.0                                   # haze depth inside the limb, render pixels
+    reach = 26.0                                   # glow reach outside it
     inside = np.clip((distance - (GLOBE_RADIUS - depth)) / depth, 0.0, 1.0)
     haze = np.where(distance <= GLOBE_RADIUS, inside * inside * 0.45, 0.0)
     outside = np.clip(1.0 - (distance - GLOBE_RADIUS) / reach, 0.0, 1.0)
     glow = np.where(distance > GLOBE_RADIUS, outside * outside * 0.55, 0.0)
     weight = np.round((haze + glow) * 256.0).astype(np.int64)[:, :, None]
-    return (globe * (256 - weight) + SKY_BLUE * weight + 128) >> 8
+    lit = (globe * (256 - weight) + SKY_BLUE * weight + 128) >> 8
+    corner = np.sqrt(GLOBE_CENTRE[0] ** 2.0 + GLOBE_CENTRE[1] ** 2.0)
+    fade = np.clip((distance - GLOBE_RADIUS) / (corner - GLOBE_RADIUS), 0.0, 1.0)
+    space = np.where(distance > GLOBE_RADIUS, np.round((1.0 - fade * 0.55) * 256.0), 0.0).astype(np.int64)
+    return lit + ((SPACE_BLUE * space[:, :, None] + 128) >> 8)
 
 
 def earth(globe):
-    picture = imaging.box_reduce(with_atmosphere(globe), 4)
+    picture = imaging.to_screen(with_atmosphere(globe))
     return imaging.sharpen(picture, 3)
 
 
 def rocks():
     source = imaging.load_rgb(ROCKS_SOURCE)           # 3264 x 2448
-    picture = imaging.crop_16_10(source, 3200, 50, 40)
+    picture = imaging.crop_4_3(source, 3200, 50, 40)
     return imaging.sharpen(picture, 4)
 
 
 def grass():
     source = imaging.load_rgb(GRASS_SOURCE)           # 5312 x 2988
-    picture = imaging.crop_16_10(source, 4480, 20, 60)
+    picture = imaging.crop_4_3(source, 3200, 30, 60)
     return imaging.sharpen(picture, 4)
 
 
-def _text_mask(text, font_path, size, canvas, centre_y, scale):
-    """Anti-aliased mask of a line of text centred across the canvas, drawn
-    at `scale` times the size and reduced."""
-    width, height = canvas
+# Lettering is drawn with square pixels on a 4:3 canvas of SQUARE_W x
+# SQUARE_H, MASK_SCALE times over, and shrunk to the screen like the photos,
+# so its letters keep their shapes on a 4:3 display. Places on the canvas are
+# given in screen rows (0..199) and converted.
+MASK_SCALE = 5
+SQUARE_W, SQUARE_H = 320, 240
+
+
+def _square_row(screen_row):
+    return screen_row * SQUARE_H // 200
+
+
+def _text_mask(text, font_path, size, centre_row):
+    """Anti-aliased mask of a line of text centred across the square-pixel
+    canvas, drawn at MASK_SCALE times the size."""
+    scale = MASK_SCALE
+    width, height = SQUARE_W, SQUARE_H
+    centre_y = _square_row(centre_row)
     mask = Image.new("L", (width * scale, height * scale), 0)
     draw = ImageDraw.Draw(mask)
     font = ImageFont.truetype(font_path, size * scale)
@@ -128,9 +152,9 @@ def _text_mask(text, font_path, size, canvas, centre_y, scale):
     return mask
 
 
-def _reduce_mask(mask, scale):
+def _reduce_mask(mask):
     values = np.asarray(mask, dtype=np.int64)[:, :, None]
-    return imaging.box_reduce(values, scale)[:, :, 0]
+    return imaging.to_screen(values)[:, :, 0]
 
 
 def _over(base, colour, alpha):
@@ -173,31 +197,30 @@ def title(globe):
     """The game's name over the Earth, dimmed and laid out in tiles with one
     missing, the way a board looks before the first slide. The menu bar
     covers rows 2 to 33 at start-up, so the lettering stays below row 40."""
-    scale = 4
-    canvas = (320, 200)
-    background = imaging.box_reduce(with_atmosphere(globe), 4)
+    scale = MASK_SCALE
+    background = imaging.to_screen(with_atmosphere(globe))
     background = imaging.scale_levels(imaging.saturate(background, 80), 11, 20)
     background = _tiled(background, columns=4, rows=4)
 
-    name = _text_mask("Tessera", TITLE_FONT, 60, canvas, 86, scale)
-    if name.getbbox()[1] < MENU_BAR_FOOT * scale:
+    name = _text_mask("Tessera", TITLE_FONT, 60, 86)
+    if name.getbbox()[1] < _square_row(MENU_BAR_FOOT) * scale:
         raise ValueError("the title's name reaches under the menu bar")
     outline = name.filter(ImageFilter.MaxFilter(4 * scale // 2 * 2 + 1))
     shadow = Image.new("L", outline.size, 0)
     shadow.paste(outline, (3 * scale, 3 * scale))
-    subtitle = _text_mask("a sliding picture puzzle", SUBTITLE_FONT, 14, canvas, 138, scale)
+    subtitle = _text_mask("a sliding picture puzzle", SUBTITLE_FONT, 14, 138)
     subtitle_edge = subtitle.filter(ImageFilter.MaxFilter(2 * scale + 1))
 
     picture = background
-    picture = _over(picture, (0, 0, 0), _reduce_mask(shadow, scale) * 3 // 5)
-    picture = _over(picture, (24, 14, 4), _reduce_mask(outline, scale))
+    picture = _over(picture, (0, 0, 0), _reduce_mask(shadow) * 3 // 5)
+    picture = _over(picture, (24, 14, 4), _reduce_mask(outline))
     # Gold lettering, light at the top and deeper towards the foot.
     rows = np.arange(200)[:, None, None]
     gold_top = np.array([255, 240, 170])
     gold_foot = np.array([214, 138, 30])
     span = np.clip((rows - 60) * 100 // 54, 0, 100)
     gold = (gold_top * (100 - span) + gold_foot * span) // 100
-    picture = _over(picture, gold, _reduce_mask(name, scale))
-    picture = _over(picture, (0, 0, 0), _reduce_mask(subtitle_edge, scale) * 4 // 5)
-    picture = _over(picture, (236, 236, 236), _reduce_mask(subtitle, scale))
+    picture = _over(picture, gold, _reduce_mask(name))
+    picture = _over(picture, (0, 0, 0), _reduce_mask(subtitle_edge) * 4 // 5)
+    picture = _over(picture, (236, 236, 236), _reduce_mask(subtitle))
     return picture
