@@ -20,6 +20,7 @@
   const FilesStore = 'files';
   const ProbeStore = 'probe';
   const FolderPath = '/tessera';
+  const StorageAnswerMs = 3000;
 
   const $ = (id) => document.getElementById(id);
   const stage = $('stage');
@@ -345,7 +346,10 @@
 
     connect() {
       return new Promise((resolve) => {
+        let settled = false;
         const refuse = (why) => {
+          if (settled) return;
+          settled = true;
           this.refused = why;
           resolve(false);
         };
@@ -356,19 +360,33 @@
         } catch (error) {
           return refuse(describe(error));
         }
+        // A storage that never answers must not keep Play from being offered.
+        const silence = setTimeout(() => refuse('the storage did not answer'), StorageAnswerMs);
         request.onupgradeneeded = () => {
           const db = request.result;
           if (!db.objectStoreNames.contains(FilesStore)) db.createObjectStore(FilesStore);
           if (!db.objectStoreNames.contains(ProbeStore)) db.createObjectStore(ProbeStore);
         };
         request.onsuccess = () => {
+          clearTimeout(silence);
+          if (settled) {
+            request.result.close();
+            return;
+          }
+          settled = true;
           this.db = request.result;
           // Another tab upgrading the store: this one lets go.
           this.db.onversionchange = () => this.db.close();
           resolve(true);
         };
-        request.onerror = () => refuse(describe(request.error));
-        request.onblocked = () => refuse('the storage is held by another tab');
+        request.onerror = () => {
+          clearTimeout(silence);
+          refuse(describe(request.error));
+        };
+        request.onblocked = () => {
+          clearTimeout(silence);
+          refuse('the storage is held by another tab');
+        };
       });
     },
 

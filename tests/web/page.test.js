@@ -217,19 +217,38 @@ describe('the page through what a browser does to it', () => {
     await closePage(page);
   });
 
-  test('says so on the page when storage is switched off, and the game still runs', async () => {
-    const refuse = () => {
+  // However the browser withholds its storage, the page says so and the
+  // game runs; a game started in it plays.
+  const withheldStorage = [
+    ['switched off', () => {
       Object.defineProperty(window, 'indexedDB', {
         get() { throw new DOMException('storage is switched off', 'SecurityError'); },
       });
-    };
-    const page = await titlePage({ init: refuse });
-    await page.waitForSelector('#notice', { state: 'visible' });
-    assert.match(await page.textContent('#notice'), /keeps no storage/);
-    await startGame(page);
-    await slideNextToGap(page);
-    await closePage(page);
-  });
+    }],
+    ['failing to open', () => {
+      IDBFactory.prototype.open = function () {
+        const request = {};
+        setTimeout(() => {
+          request.error = new DOMException('the storage is refused', 'UnknownError');
+          if (request.onerror) request.onerror();
+        }, 10);
+        return request;
+      };
+    }],
+    ['never answering', () => {
+      IDBFactory.prototype.open = function () { return {}; };
+    }],
+  ];
+  for (const [how, init] of withheldStorage) {
+    test(`says so on the page when storage is ${how}, and the game still runs`, async () => {
+      const page = await titlePage({ init });
+      await page.waitForSelector('#notice', { state: 'visible' });
+      assert.match(await page.textContent('#notice'), /keeps no storage/);
+      await startGame(page);
+      await slideNextToGap(page);
+      await closePage(page);
+    });
+  }
 });
 
 const Soon = 5000;
