@@ -10,6 +10,7 @@
 // time. --quick takes the first ten boards of each file. Exit status 1 when a
 // solution is wrong or a 4 x 4 length is not the optimum.
 #include <algorithm>
+#include <chrono>
 #include <ctime>
 #include <cstdio>
 #include <cstdlib>
@@ -115,10 +116,14 @@ int main(int argc, char** argv) {
     }
     int failures = 0;
 
+    // The tables are built on several threads: wall time as well as processor time.
     for (int side : {3, 4, 5}) {
         const auto start = Clock::now();
+        const auto wall_start = std::chrono::steady_clock::now();
         tessera::solver::prepare(side);
-        std::printf("tables %dx%d: built in %.2f s\n", side, side, seconds_since(start));
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count();
+        std::printf("tables %dx%d: built in %.2f s (processor time %.2f s)%s\n", side, side, wall,
+                    seconds_since(start), side == 5 ? ", with the 4x4 tables already there" : "");
     }
 
     // 4 x 4: every length must be the optimum.

@@ -32,6 +32,7 @@
 #include <mutex>
 #include <optional>
 #include <stdexcept>
+#include <system_error>
 #include <thread>
 
 #include "solver/internal.h"
@@ -89,9 +90,16 @@ Tables make_tables(int side) {
             }
         }
     };
-    const std::size_t helpers = std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), patterns.size()) - 1;
+    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t helpers = std::min(cores, patterns.size()) - 1;
     std::vector<std::thread> threads;
-    for (std::size_t i = 0; i < helpers; ++i) threads.emplace_back(work);
+    for (std::size_t i = 0; i < helpers; ++i) {
+        try {
+            threads.emplace_back(work);
+        } catch (const std::system_error&) {  // no threads here (some web builds): this one does it all
+            break;
+        }
+    }
     work();
     for (std::thread& thread : threads) thread.join();
     for (const std::exception_ptr& e : failed)

@@ -139,7 +139,8 @@ public:
     // -1 when the goal cannot be reached.
     int distance(const Board& b) const { return distance_[rank(b)]; }
     std::size_t reachable() const {
-        return static_cast<std::size_t>(std::count_if(distance_.begin(), distance_.end(), [](int d) { return d >= 0; }));
+        auto known = [](int d) { return d >= 0; };
+        return static_cast<std::size_t>(std::count_if(distance_.begin(), distance_.end(), known));
     }
 
 private:
