@@ -436,7 +436,7 @@
       try {
         await this.transaction(FilesStore, 'readwrite', (store) => store.put(bytes, name));
       } catch (error) {
-        showNotice('The browser\'s storage did not keep ' + name + ' (' + describe(error) + '): it lasts only until the page is closed.');
+        showNotice('The browser\'s storage did not keep ' + name + ' (' + describe(error) + '): it lasts only for this run.');
       }
     },
   };
