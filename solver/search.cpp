@@ -50,11 +50,12 @@ struct Tables {
 };
 
 // Partitions into patterns of neighbouring tiles (the goal has the gap at the
-// bottom right). None is its own mirror image about the main diagonal, so the
-// reflected sum uses the tables on different groupings and adds information.
+// bottom right). No partition is its own mirror image about the main
+// diagonal, so the reflected sum groups the tiles differently and adds
+// information.
 const std::vector<std::vector<int>>& partition(int side) {
     static const std::vector<std::vector<int>> p3{{1, 2, 3, 4}, {5, 6, 7, 8}};
-    // 6-6-3: left two columns less the top middle, the right-hand block, the top row's rest.
+    // 6-6-3: the left column with 6 and 10; the lower right block with 14; the top row's rest.
     static const std::vector<std::vector<int>> p4{{1, 5, 6, 9, 10, 13}, {7, 8, 11, 12, 14, 15}, {2, 3, 4}};
     // 5-5-5-5-4: tables of 25^5 bytes each build in a fraction of a second;
     // six-tile ones would be twenty-five times the size and time. Of six

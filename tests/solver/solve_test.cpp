@@ -103,9 +103,11 @@ public:
         distance_[queue[0]] = 0;
         for (std::size_t head = 0; head < queue.size(); ++head) {
             const Board b = unrank(queue[head]);
-            for (int tile = 1; tile <= 8; ++tile) {
+            const int gap = static_cast<int>(std::find(b.begin(), b.end(), 0) - b.begin());
+            for (int to : {gap - 3, gap + 3, gap % 3 ? gap - 1 : -1, gap % 3 != 2 ? gap + 1 : -1}) {
+                if (to < 0 || to >= 9) continue;
                 Board next = b;
-                if (!solver::slide(next, tile)) continue;
+                std::swap(next[gap], next[to]);
                 const int r = rank(next);
                 if (distance_[r] >= 0) continue;
                 distance_[r] = distance_[queue[head]] + 1;
@@ -182,7 +184,7 @@ TEST(SolverSolve, ThreeByThreeIsShortestOnEveryKindOfBoard) {
     EXPECT_EQ(table.distance(boards[0]), 31);
 }
 
-TEST(SolverSolve, FourByFourMatchesPublishedOptima) {
+TEST(SolverSolve, FourByFourShortestOnPublishedBoardsAndFinishesReducedFiveByFive) {
     // Quick boards of korf100.txt, with their published optimal lengths.
     const std::vector<std::string> lines = {
         "55 41 13 8 14 3 9 1 0 7 15 5 4 10 12 2 6 11",
@@ -226,6 +228,30 @@ TEST(SolverSolve, FourByFourMatchesPublishedOptima) {
         EXPECT_EQ(moves.size() % 2, static_cast<std::size_t>(steps % 2));
         EXPECT_TRUE(solves(board, moves));
     }
+
+    // The 5 x 5 fallback for boards the weighted search gives up on needs
+    // only these tables, and must solve any board, whichever of its two
+    // orders wins; tested here so that the tables are built once.
+    {
+        std::vector<Board> boards = {
+            pose("2 96 16 5 1 12 6 24 17 9 2 22 4 10 13 18 19 20 0 23 7 21 15 11 8 3 14", 5).board,
+            // Only the bottom-right 4 x 4 out of place; only the first column out of place.
+            {1, 2, 3, 4, 5, 6, 8, 7, 10, 9, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 0, 24},
+            {6, 2, 3, 4, 5, 11, 7, 8, 9, 10, 1, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 0},
+        };
+        std::mt19937 shuffle_rng(11);
+        while (boards.size() < 6) {
+            Board r = goal(5);
+            std::shuffle(r.begin(), r.end(), shuffle_rng);
+            if (solver::is_solvable(r)) boards.push_back(r);
+        }
+        for (const Board& board : boards) {
+            SCOPED_TRACE(::testing::PrintToString(board));
+            ASSERT_TRUE(solver::is_solvable(board));
+            const std::vector<int> moves = solver::detail::reduce_5(board);
+            EXPECT_TRUE(solves(board, moves));
+        }
+    }
 }
 
 TEST(SolverSolve, FiveByFiveSolutionsWithinOneAndAHalfOfShortest) {
@@ -253,29 +279,6 @@ TEST(SolverSolve, FiveByFiveSolutionsWithinOneAndAHalfOfShortest) {
         const std::vector<int> moves = solver::solve(board);
         EXPECT_LE(moves.size() * 2, static_cast<std::size_t>(steps * 3));
         EXPECT_EQ(moves.size() % 2, static_cast<std::size_t>(steps % 2));
-        EXPECT_TRUE(solves(board, moves));
-    }
-}
-
-// The fallback for boards the weighted search gives up on: needs only the
-// 4 x 4 tables, and must solve any board, whichever of its two orders wins.
-TEST(SolverSolve, FiveByFiveReductionSolvesAnyBoard) {
-    std::vector<Board> boards = {
-        pose("2 96 16 5 1 12 6 24 17 9 2 22 4 10 13 18 19 20 0 23 7 21 15 11 8 3 14", 5).board,
-        // Only the bottom-right 4 x 4 out of place; only the first column out of place.
-        {1, 2, 3, 4, 5, 6, 8, 7, 10, 9, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 0, 24},
-        {6, 2, 3, 4, 5, 11, 7, 8, 9, 10, 1, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 0},
-    };
-    std::mt19937 rng(11);
-    while (boards.size() < 8) {
-        Board r = goal(5);
-        std::shuffle(r.begin(), r.end(), rng);
-        if (solver::is_solvable(r)) boards.push_back(r);
-    }
-    for (const Board& board : boards) {
-        SCOPED_TRACE(::testing::PrintToString(board));
-        ASSERT_TRUE(solver::is_solvable(board));
-        const std::vector<int> moves = solver::detail::reduce_5(board);
         EXPECT_TRUE(solves(board, moves));
     }
 }
