@@ -13,7 +13,9 @@
 #include <cstdlib>
 
 #include "platform/core/letterbox_colour.h"
+#include "platform/desktop/screenshot.h"
 #include "platform/desktop/wall_clock.h"
+#include "platform/desktop/window_memory.h"
 
 namespace kit::desktop {
 namespace {
@@ -37,6 +39,11 @@ DesktopHost::DesktopHost(Window& window, kit::core::PrinterDevice printer, std::
     // The largest frame: the text screen in its 8 x 16 cells.
     frame_pixels_.resize(size_t{kit::core::TextColumns} * kit::core::TextCellWidth * kit::core::TextRows *
                          kit::core::TextCellHeight);
+}
+
+void DesktopHost::keep_files(std::string screenshot_folder, std::string window_place_file) {
+    screenshot_folder_ = std::move(screenshot_folder);
+    window_place_file_ = std::move(window_place_file);
 }
 
 void DesktopHost::begin(const std::vector<std::string>& game_arguments, bool sound_present, double speed) {
@@ -132,6 +139,7 @@ void DesktopHost::carry_out(const FrontEndRequests& requests) {
         close_requested_wall_ns_ = steady_now_ns();
     }
     if (requests.toggle_fullscreen) window_.toggle_fullscreen();
+    if (requests.screenshot) save_screenshot();
     if (requests.textures_lost) window_.drop_textures();
     if (requests.textures_lost || (frame_pending_ && requests.redraw)) {
         show_frame();
@@ -195,6 +203,22 @@ int64_t DesktopHost::settle_audio() {
     return next;
 }
 
+void DesktopHost::save_screenshot() {
+    if (screenshot_folder_.empty()) return;
+    std::string error;
+    std::string path = kit::desktop::save_screenshot(screenshot_folder_, kit::core::indexed_frame(), error);
+    if (path.empty())
+        std::fprintf(stderr, "tessera: cannot save the screen: %s\n", error.c_str());
+    else
+        std::fprintf(stderr, "tessera: the screen is saved in %s\n", path.c_str());
+}
+
+void DesktopHost::remember_window_place() {
+    if (window_place_file_.empty() || !window_.mapped()) return;
+    std::string problem;
+    if (!save_window_place(window_place_file_, window_.place(), problem)) std::fprintf(stderr, "%s\n", problem.c_str());
+}
+
 // ---------------------------------------------------------------- devices
 
 void DesktopHost::sound_started(const uint8_t* samples, uint32_t count, uint32_t rate, uint32_t) {
@@ -216,6 +240,7 @@ void DesktopHost::end(int code) {
     if (recording_file_) recording_file_->close();
     printer_.finish();
     audio_.close();
+    remember_window_place();
     window_.close();
     SDL_Quit();
     std::fflush(stdout);

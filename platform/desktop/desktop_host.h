@@ -33,6 +33,10 @@ public:
     // `recording` may be null (no TESSERA_RECORD).
     DesktopHost(Window& window, kit::core::PrinterDevice printer, std::unique_ptr<std::ofstream> recording);
 
+    // Where F12's pictures go, and the file the window's place is kept in
+    // when the program ends (empty: not kept).
+    void keep_files(std::string screenshot_folder, std::string window_place_file);
+
     // The clock starts now: call right after kit::core::start. The window
     // comes on the screen here, with the machine's screen as it is.
     void begin(const std::vector<std::string>& game_arguments, bool sound_present, double speed);
@@ -61,6 +65,8 @@ private:
     bool wait_for_event(int64_t timeout_ns);
     void show_frame();
     void show_frame_when_due(int64_t wall_ns);
+    void save_screenshot();
+    void remember_window_place();
     // Lets the audio device pause or close; when it wants to be asked again.
     int64_t settle_audio();
 
@@ -82,6 +88,8 @@ private:
     int pointer_x_ = kit::ScreenWidth / 2, pointer_y_ = kit::ScreenHeight / 2;
     uint8_t buttons_ = 0;
     std::vector<uint32_t> frame_pixels_;
+    std::string screenshot_folder_;
+    std::string window_place_file_;
     int64_t audio_check_wall_ns_ = -1;  // when settle_audio wants to run again
 };
 

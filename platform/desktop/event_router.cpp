@@ -113,6 +113,10 @@ void EventRouter::handle(const SDL_Event& event, FrontEndRequests& requests) {
             if (!event.key.repeat) requests.toggle_fullscreen = true;
             break;
         }
+        if (is_screenshot_key(key.sym)) {
+            if (!event.key.repeat) requests.screenshot = true;
+            break;
+        }
         if (uint16_t word = bios_key_word(key.scancode, key.sym, key.mod)) {
             deliver_move();
             deliver_buttons();

@@ -29,6 +29,7 @@ struct FrontEndRequests {
     bool toggle_fullscreen = false;
     bool redraw = false;             // the window needs its last frame again
     bool textures_lost = false;      // the renderer was reset
+    bool screenshot = false;         // save the screen as a picture
 };
 
 class EventRouter {

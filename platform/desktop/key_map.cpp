@@ -72,6 +72,8 @@ uint16_t bios_key_word(SDL_Scancode scancode, SDL_Keycode symbol, uint16_t modif
     return kit::core::bios_key_word(place_of(scancode), layout_symbol, held);
 }
 
+bool is_screenshot_key(SDL_Keycode symbol) { return symbol == SDLK_F12; }
+
 bool is_fullscreen_toggle(SDL_Keycode symbol, uint16_t modifiers) {
     if (symbol == SDLK_F11) return true;
     return (symbol == SDLK_RETURN || symbol == SDLK_KP_ENTER) && (modifiers & KMOD_ALT);

@@ -20,4 +20,7 @@ uint16_t bios_key_word(SDL_Scancode scancode, SDL_Keycode symbol, uint16_t modif
 // sees them.
 bool is_fullscreen_toggle(SDL_Keycode symbol, uint16_t modifiers);
 
+// F12 saves the screen as a picture; the game never sees it.
+bool is_screenshot_key(SDL_Keycode symbol);
+
 }  // namespace kit::desktop

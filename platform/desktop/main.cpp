@@ -1,5 +1,6 @@
-// tessera: the game in a desktop window. The command line is the game's; the
-// window's own settings come from TESSERA_* environment variables.
+// tessera: the game in a desktop window. The command line is the game's
+// (bar --help and --version); the window's own settings come from TESSERA_*
+// environment variables.
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
 
@@ -13,7 +14,10 @@
 
 #include "app/tessera.h"
 #include "platform/core/printer_device.h"
+#include "platform/desktop/command_line.h"
 #include "platform/desktop/desktop_host.h"
+#include "platform/desktop/folders.h"
+#include "platform/desktop/window_memory.h"
 #include "platform/desktop/settings.h"
 #include "platform/desktop/window.h"
 #include "platform/host.h"
@@ -43,9 +47,34 @@ std::unique_ptr<std::ofstream> open_recording(const kit::desktop::DesktopSetting
 }  // namespace
 
 int main(int argc, char** argv) {
-    kit::desktop::ParsedSettings parsed = kit::desktop::parse_settings([](const char* name) { return std::getenv(name); });
+    using kit::desktop::CommandLine;
+    CommandLine line = kit::desktop::read_command_line(std::vector<std::string>(argv + std::min(argc, 1), argv + argc));
+    switch (line.action) {
+    case CommandLine::Action::Help:
+        std::fputs(kit::desktop::help_text().c_str(), stdout);
+        return 0;
+    case CommandLine::Action::Version:
+        std::fputs(kit::desktop::version_text().c_str(), stdout);
+        return 0;
+    case CommandLine::Action::Refuse:
+        std::fprintf(stderr, "%s\n", line.message.c_str());
+        return 2;
+    case CommandLine::Action::Play:
+        break;
+    }
+    // The game's command line: the program's name, then its arguments.
+    std::vector<std::string> game_line{argc > 0 ? argv[0] : "tessera"};
+    game_line.insert(game_line.end(), line.game_arguments.begin(), line.game_arguments.end());
+    std::vector<const char*> game_argv;
+    for (const std::string& argument : game_line) game_argv.push_back(argument.c_str());
+    game_argv.push_back(nullptr);
+
+    const kit::desktop::Environment environment = [](const char* name) { return std::getenv(name); };
+    kit::desktop::ParsedSettings parsed = kit::desktop::parse_settings(environment);
     for (const std::string& problem : parsed.problems) std::fprintf(stderr, "%s\n", problem.c_str());
     const kit::desktop::DesktopSettings& settings = parsed.settings;
+    const std::string data_folder = kit::desktop::data_folder(environment);
+    const std::string place_file = kit::desktop::config_folder(environment) + "/window.conf";
 
     SDL_SetMainReady();
     std::string error;
@@ -58,6 +87,14 @@ int main(int argc, char** argv) {
     window_options.scale = settings.window_scale;
     window_options.fullscreen = settings.start_fullscreen;
     window_options.aspect = settings.four_by_three ? kit::desktop::MonitorAspect : kit::desktop::SquarePixelAspect;
+    std::string problem;
+    window_options.place = kit::desktop::load_window_place(place_file, problem);
+    if (!problem.empty()) std::fprintf(stderr, "%s\n", problem.c_str());
+    // A size asked for now wins over the one remembered.
+    if (window_options.place) {
+        if (parsed.asked_scale) window_options.place->w = window_options.place->h = 0;
+        if (parsed.asked_fullscreen) window_options.place->fullscreen = settings.start_fullscreen;
+    }
     if (!window.open(window_options, error)) {
         std::fprintf(stderr, "tessera: cannot open a window: %s\n", error.c_str());
         SDL_Quit();
@@ -69,11 +106,11 @@ int main(int argc, char** argv) {
     SDL_StopTextInput();
 
     kit::desktop::DesktopHost host(window, open_printer(settings), open_recording(settings));
+    host.keep_files(kit::desktop::pictures_folder(environment, data_folder), place_file);
     kit::core::Settings machine;
     machine.sound_present = settings.sound_present;
     machine.speed = settings.speed;
-    kit::core::start(host, machine, argc, argv);
-    host.begin(std::vector<std::string>(argv + std::min(argc, 1), argv + argc), settings.sound_present,
-               settings.speed);
+    kit::core::start(host, machine, static_cast<int>(game_line.size()), game_argv.data());
+    host.begin(line.game_arguments, settings.sound_present, settings.speed);
     Tessera_Main();
 }

@@ -70,9 +70,10 @@ ParsedSettings parse_settings(const std::function<const char*(const char*)>& loo
     auto& problems = parsed.problems;
 
     if (const char* value = lookup("TESSERA_SCALE")) {
-        if (auto scale = parse_whole(value, MinWindowScale, MaxWindowScale))
+        if (auto scale = parse_whole(value, MinWindowScale, MaxWindowScale)) {
             settings.window_scale = *scale;
-        else
+            parsed.asked_scale = true;
+        } else
             problems.push_back(problem("TESSERA_SCALE", value,
                                        "a whole number from " + std::to_string(MinWindowScale) + " to " +
                                            std::to_string(MaxWindowScale),
@@ -86,7 +87,9 @@ ParsedSettings parse_settings(const std::function<const char*(const char*)>& loo
         else
             problems.push_back(problem(name, value, "0 or 1", target ? "1" : "0"));
     };
+    size_t problems_before = problems.size();
     read_switch("TESSERA_FULLSCREEN", settings.start_fullscreen);
+    parsed.asked_fullscreen = lookup("TESSERA_FULLSCREEN") && problems.size() == problems_before;
     read_switch("TESSERA_ASPECT", settings.four_by_three);
     read_switch("TESSERA_SOUND", settings.sound_present);
 

@@ -32,6 +32,10 @@ struct ParsedSettings {
     // One line for each variable whose value was not understood and was
     // replaced by its default.
     std::vector<std::string> problems;
+    // Whether the window's size or full screen was asked for (and understood):
+    // then it wins over what the last run left.
+    bool asked_scale = false;
+    bool asked_fullscreen = false;
 };
 
 // `lookup` returns a variable's value, or nullptr when it is not set.

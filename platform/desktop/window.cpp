@@ -141,8 +141,8 @@ bool Window::open(const WindowOptions& options, std::string& error) {
             x = options.place->x;
             y = options.place->y;
         }
-        fullscreen = fullscreen || options.place->fullscreen;
     }
+    if (options.place) fullscreen = options.place->fullscreen;
     Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window_ = SDL_CreateWindow("Tessera", x, y, width, height, flags);
