@@ -41,6 +41,10 @@ bool follow_links(std::string& path) {
             target.resize(target.size() * 2);
         }
         std::string next(target.begin(), target.end());
+        if (next.empty()) {
+            errno = ENOENT;
+            return false;
+        }
         path = next.front() == '/' ? next : folder_of(path) + next;
     }
     errno = ELOOP;
