@@ -109,7 +109,13 @@ class Tessera:
         env = dict(os.environ)
         env.update({"DISPLAY": display.name, "TESSERA_RECORD": self.recording,
                     # The audio path runs, into nothing.
-                    "SDL_AUDIODRIVER": "dummy"})
+                    "SDL_AUDIODRIVER": "dummy",
+                    # The player's folders are the test's own.
+                    "HOME": folder,
+                    "XDG_CONFIG_HOME": os.path.join(folder, "config"),
+                    "XDG_DATA_HOME": os.path.join(folder, "data")})
+        for name in ("XDG_STATE_HOME", "XDG_PICTURES_DIR"):
+            env.pop(name, None)
         env.update(settings or {})
         # Sanitizer builds: libraries kept loaded for the whole run, so that
         # the leak check can tell theirs from the program's (see CMakeLists.txt).
@@ -222,6 +228,22 @@ class Tessera:
             self.process.wait()
         self.stdout.close()
         self.stderr.close()
+
+    def errors(self):
+        if not self.stderr.closed:
+            self.stderr.flush()
+        with open(self.stderr.name, encoding="utf-8", errors="replace") as f:
+            return f.read()
+
+    def wait_for_error_line(self, text):
+        deadline = time.monotonic() + PATIENCE_S
+        while time.monotonic() < deadline:
+            for line in self.errors().splitlines():
+                if text in line:
+                    return line
+            self.assert_running()
+            time.sleep(0.1)
+        raise AssertionError(f"no line with {text!r} on standard error: {self.errors()!r}")
 
     def recorded(self):
         with open(self.recording, encoding="utf-8") as f:
@@ -337,6 +359,88 @@ class WindowTest(unittest.TestCase):
         send_close_request(self.display.name, tessera.window)
         self.assertEqual(tessera.wait_for_end(), 0)
         self.assertTrue(tessera.recorded()[-1].startswith("# The run ended with exit code 0"))
+
+    def test_the_window_keeps_its_place_and_f12_saves_the_screen(self):
+        config = os.path.join(self.folder, "config")
+        os.makedirs(config)
+        with open(os.path.join(config, "user-dirs.dirs"), "w", encoding="utf-8") as f:
+            f.write('XDG_PICTURES_DIR="$HOME/Shots"\n')
+        tessera = self.start()
+        tessera.wait_until_still()
+        tessera.xdotool("windowsize", str(tessera.window), "800", "500")
+        tessera.xdotool("windowmove", str(tessera.window), "30", "40")
+        deadline = time.monotonic() + PATIENCE_S
+        while tessera.geometry() != (30, 40, 800, 500) and time.monotonic() < deadline:
+            time.sleep(0.1)
+        self.assertEqual(tessera.geometry(), (30, 40, 800, 500))
+
+        # F12 is the front end's: the screen as an indexed PNG, said where.
+        tessera.xdotool("mousemove", "--window", str(tessera.window), "400", "250")
+        tessera.key("F12")
+        line = tessera.wait_for_error_line("the screen is saved in")
+        path = line.split(" saved in ", 1)[1]
+        self.assertEqual(os.path.dirname(path), os.path.join(self.folder, "Shots"))
+        with Image.open(path) as shot:
+            self.assertEqual((shot.mode, shot.size), ("P", (SCREEN_W, SCREEN_H)))
+            # The title's colour 0 is the shot's too.
+            self.assertEqual(tuple(shot.getpalette()[:3]), title_colour_zero())
+        self.assertNotIn("key 0x8600", tessera.recorded())  # the game never saw it
+
+        send_close_request(self.display.name, tessera.window)
+        self.assertEqual(tessera.wait_for_end(), 0)
+
+        # The next run opens where this one was left.
+        again = self.start()
+        self.assertEqual(again.geometry(), (30, 40, 800, 500))
+        send_close_request(self.display.name, again.window)
+        self.assertEqual(again.wait_for_end(), 0)
+        self.assertEqual(again.errors(), "")
+
+    def test_damaged_or_unwritable_window_settings_cost_one_line(self):
+        settings = os.path.join(self.folder, "config", "tessera")
+        os.makedirs(settings)
+        with open(os.path.join(settings, "window.conf"), "wb") as f:
+            f.write(b"\x00\xffwidth=-5\n")
+        tessera = self.start()
+        self.assertEqual(tessera.geometry()[2:], (960, 720))
+        tessera.wait_for_error_line("ignoring the damaged window settings")
+        send_close_request(self.display.name, tessera.window)
+        self.assertEqual(tessera.wait_for_end(), 0)
+        self.assertEqual(len(tessera.errors().splitlines()), 1, tessera.errors())
+
+        # A file where the settings folder should be: nothing can be kept.
+        shutil.rmtree(settings)
+        with open(settings, "w", encoding="utf-8") as f:
+            f.write("not a folder")
+        tessera = self.start()
+        self.assertEqual(tessera.geometry()[2:], (960, 720))
+        send_close_request(self.display.name, tessera.window)
+        self.assertEqual(tessera.wait_for_end(), 0)
+        lines = tessera.errors().splitlines()
+        self.assertEqual(len(lines), 2, lines)
+        self.assertIn("cannot read the window settings", lines[0])
+        self.assertIn("cannot keep the window's place", lines[1])
+
+
+class CommandLineTest(unittest.TestCase):
+    """The two options the front end takes before the game; no window."""
+
+    def run_tessera(self, *args):
+        env = {key: value for key, value in os.environ.items() if key != "DISPLAY"}
+        return subprocess.run([os.environ["TESSERA_DESKTOP"], *args], capture_output=True, text=True,
+                              stdin=subprocess.DEVNULL, env=env, timeout=PATIENCE_S)
+
+    def test_help_version_and_an_unknown_option(self):
+        done = self.run_tessera("--help")
+        self.assertEqual((done.returncode, done.stderr), (0, ""))
+        self.assertTrue(done.stdout.startswith("Usage: tessera [PICTURE]"), done.stdout)
+        done = self.run_tessera("--version")
+        self.assertEqual((done.returncode, done.stderr), (0, ""))
+        self.assertRegex(done.stdout, r"^tessera \d+\.\d+\.\d+\n$")
+        done = self.run_tessera("--fullscreen")
+        self.assertEqual(done.returncode, 2)
+        self.assertEqual(done.stdout, "")
+        self.assertEqual(done.stderr, "tessera: unknown option '--fullscreen' (tessera --help lists the options)\n")
 
 
 if __name__ == "__main__":
