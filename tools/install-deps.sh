@@ -13,6 +13,8 @@ packages=(
   googletest libgtest-dev libbenchmark-dev
   python3 python3-pil python3-numpy
   xvfb xauth xdotool imagemagick
+  # the installed desktop entry, metainfo and manual page, checked
+  desktop-file-utils appstream groff-base
   # what the asset generator reads, so its reproducibility can be checked
   xplanet xplanet-images lomiri-wallpapers-16.04 fonts-dejavu-core console-setup-linux
   # the web page (Emscripten needs Debian's acorn) and its tests in headless Chromium

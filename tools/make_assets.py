@@ -1,12 +1,14 @@
 #!/usr/bin/python3
 """Writes every file of assets/ from its sources.
 
-    /usr/bin/python3 tools/make_assets.py [--out DIR] [--preview DIR]
+    /usr/bin/python3 tools/make_assets.py [--out DIR] [--preview DIR] [--icons DIR]
 
 The result is the same, byte for byte, on every run: the pictures come from
 fixed sources with fixed framing, the colour reduction is our own integer
 code, the sounds are synthesised with fixed-seed noise and nothing records a
 time. The build never runs this; it embeds the committed files.
+
+It also writes the desktop icons (dist/icons/, from the title's art).
 
 Sources (Debian packages): xplanet and xplanet-images (the Earth),
 lomiri-wallpapers-16.04 (Rocks and Grass), fonts-dejavu-core (the title).
@@ -22,11 +24,14 @@ from PIL import Image
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from assetgen import palette_fit, pictures, sounds, voc  # noqa: E402
+from assetgen import icons, palette_fit, pictures, sounds, voc  # noqa: E402
 from assetgen.imaging import to_png  # noqa: E402
 
 TOOLS = os.path.dirname(os.path.abspath(__file__))
 DEFAULT_OUT = os.path.join(os.path.dirname(TOOLS), "assets")
+DEFAULT_ICONS = os.path.join(os.path.dirname(TOOLS), "dist", "icons")
+# The desktop's name for the program: its entry, metainfo and icons.
+APP_ID = "io.github.tessera_puzzle.Tessera"
 VICTORY_SOURCE = os.path.join(TOOLS, "victory_text.txt")
 ASSET_LIMIT = 65536
 
@@ -57,6 +62,8 @@ def main(argv):
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--out", default=DEFAULT_OUT, help="folder to write (default: assets/)")
     parser.add_argument("--preview", help="also write PNG views of the pictures here")
+    parser.add_argument("--icons", default=DEFAULT_ICONS,
+                        help="folder for the desktop icons, one folder a size (default: dist/icons/)")
     options = parser.parse_args(argv)
 
     missing = pictures.sources_present()
@@ -88,6 +95,9 @@ def main(argv):
         write(options.out, f"sound{code}.voc", voc.encode(effect()))
 
     write(options.out, "victory.txt", victory_text())
+
+    for path in icons.write_icons(icons.render_globe(), options.icons, APP_ID):
+        print(f"{os.path.relpath(path, options.icons)}: {os.path.getsize(path)} bytes")
     return 0
 
 

@@ -63,14 +63,17 @@ def sources_present():
     return None
 
 
-def render_earth():
-    """The globe rendered by xplanet, RENDER_W x RENDER_H RGB."""
+def render_earth(width=RENDER_W, height=RENDER_H):
+    """The globe rendered by xplanet, width x height RGB, its radius 46 % of
+    the height."""
+    options = list(XPLANET_OPTIONS)
+    options[options.index("-geometry") + 1] = f"{width}x{height}"
     with tempfile.TemporaryDirectory(prefix="tessera-earth-") as work:
         config = os.path.join(work, "xplanet.conf")
         output = os.path.join(work, "earth.png")
         with open(config, "w", encoding="ascii") as handle:
             handle.write(XPLANET_CONFIG)
-        command = ["xplanet", "-config", config, *XPLANET_OPTIONS, "-output", output]
+        command = ["xplanet", "-config", config, *options, "-output", output]
         run = subprocess.run(command, capture_output=True, text=True, check=False)
         if run.returncode != 0 or not os.path.exists(output):
             raise RuntimeError(f"xplanet failed ({run.returncode}): {run.stderr.strip()}")
@@ -79,8 +82,6 @@ def render_earth():
 
 # Where xplanet puts the globe in its render: -radius is a percentage of
 # the frame's height, the centre is the frame's.
-GLOBE_CENTRE = (RENDER_W // 2, RENDER_H // 2)
-GLOBE_RADIUS = RENDER_H * 46 // 100
 SKY_BLUE = np.array([110, 170, 255])
 # Space around the whole globe is a deep blue, lightest by the limb and
 # darker towards the corners, never quite black: every tile of a board shows
@@ -90,20 +91,23 @@ SPACE_BLUE = np.array([14, 20, 52])
 
 def with_atmosphere(globe):
     """A thin blue haze over the limb and a soft glow just outside it, as
-    the air looks from orbit."""
+    the air looks from orbit; deep blue space around. The globe is in the
+    middle, its radius 46 % of the height."""
+    centre = (globe.shape[1] // 2, globe.shape[0] // 2)
+    radius = globe.shape[0] * 46 // 100
     rows, columns = np.mgrid[0:globe.shape[0], 0:globe.shape[1]]
-    distance = np.sqrt((columns - GLOBE_CENTRE[0]) ** 2.0 + (rows - GLOBE_CENTRE[1]) ** 2.0)
-    depth = 44.0                                   # haze depth inside the limb, render pixels
-    reach = 26.0                                   # glow reach outside it
-    inside = np.clip((distance - (GLOBE_RADIUS - depth)) / depth, 0.0, 1.0)
-    haze = np.where(distance <= GLOBE_RADIUS, inside * inside * 0.45, 0.0)
-    outside = np.clip(1.0 - (distance - GLOBE_RADIUS) / reach, 0.0, 1.0)
-    glow = np.where(distance > GLOBE_RADIUS, outside * outside * 0.55, 0.0)
+    distance = np.sqrt((columns - centre[0]) ** 2.0 + (rows - centre[1]) ** 2.0)
+    depth = 44.0 * globe.shape[0] / RENDER_H       # haze depth inside the limb, render pixels
+    reach = 26.0 * globe.shape[0] / RENDER_H       # glow reach outside it
+    inside = np.clip((distance - (radius - depth)) / depth, 0.0, 1.0)
+    haze = np.where(distance <= radius, inside * inside * 0.45, 0.0)
+    outside = np.clip(1.0 - (distance - radius) / reach, 0.0, 1.0)
+    glow = np.where(distance > radius, outside * outside * 0.55, 0.0)
     weight = np.round((haze + glow) * 256.0).astype(np.int64)[:, :, None]
     lit = (globe * (256 - weight) + SKY_BLUE * weight + 128) >> 8
-    corner = np.sqrt(GLOBE_CENTRE[0] ** 2.0 + GLOBE_CENTRE[1] ** 2.0)
-    fade = np.clip((distance - GLOBE_RADIUS) / (corner - GLOBE_RADIUS), 0.0, 1.0)
-    space = np.where(distance > GLOBE_RADIUS, np.round((1.0 - fade * 0.55) * 256.0), 0.0).astype(np.int64)
+    corner = np.sqrt(centre[0] ** 2.0 + centre[1] ** 2.0)
+    fade = np.clip((distance - radius) / (corner - radius), 0.0, 1.0)
+    space = np.where(distance > radius, np.round((1.0 - fade * 0.55) * 256.0), 0.0).astype(np.int64)
     return lit + ((SPACE_BLUE * space[:, :, None] + 128) >> 8)
 
 
