@@ -13,6 +13,7 @@
 #include <cstdlib>
 
 #include "platform/core/letterbox_colour.h"
+#include "platform/desktop/key_map.h"
 #include "platform/desktop/screenshot.h"
 #include "platform/desktop/wall_clock.h"
 #include "platform/desktop/window_memory.h"
@@ -235,7 +236,46 @@ bool DesktopHost::printer_write(std::string_view bytes) { return printer_.write(
 
 kit::TimeOfDay DesktopHost::time_of_day() { return local_time_of_day(); }
 
+DesktopHost::Dismissal DesktopHost::wait_for_dismissal(Window& window) {
+    for (;;) {
+        SDL_Event event;
+        if (SDL_WaitEvent(&event) != 1) return Dismissal::Close;
+        switch (event.type) {
+        case SDL_QUIT:
+            return Dismissal::Close;
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_CLOSE) return Dismissal::Close;
+            if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                event.window.event == SDL_WINDOWEVENT_RESTORED)
+                window.show_again();
+            break;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+            window.show_again();
+            break;
+        case SDL_KEYDOWN: {
+            const SDL_Keysym& key = event.key.keysym;
+            if (is_fullscreen_toggle(key.sym, key.mod)) {
+                if (!event.key.repeat) window.toggle_fullscreen();
+                break;
+            }
+            // A modifier alone types nothing; nor does a key held from before.
+            if (event.key.repeat || bios_key_word(key.scancode, key.sym, key.mod) == 0) break;
+            return Dismissal::Key;
+        }
+        default:
+            break;
+        }
+    }
+}
+
 void DesktopHost::end(int code) {
+    // A run that fails leaves its report on the text screen: it stays in the
+    // window until the player has read it, not only on standard output.
+    if (code != 0 && window_.mapped() && !close_requested_) {
+        show_frame();
+        wait_for_dismissal(window_);
+    }
     if (recorder_) recorder_->finish(kit::core::clock_ns(), code);
     if (recording_file_) recording_file_->close();
     printer_.finish();

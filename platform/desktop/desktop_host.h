@@ -50,6 +50,13 @@ public:
     kit::TimeOfDay time_of_day() override;
     [[noreturn]] void end(int code) override;
 
+    // What ended a wait for the player to dismiss the last screen.
+    enum class Dismissal { Key, Close };
+    // Keeps the window's last frame up (redrawn when uncovered or resized,
+    // full screen switched as ever) until a key is pressed or the window is
+    // closed.
+    static Dismissal wait_for_dismissal(Window& window);
+
 private:
     // Hands the mouse driver and the BIOS keyboard the input that is due by
     // the clock, and records it at the moment it was due.

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/tessera.h"
+#include "platform/core/built_in_files.h"
 #include "platform/core/printer_device.h"
 #include "platform/desktop/command_line.h"
 #include "platform/desktop/desktop_host.h"
@@ -110,6 +111,11 @@ int main(int argc, char** argv) {
     kit::core::Settings machine;
     machine.sound_present = settings.sound_present;
     machine.speed = settings.speed;
+    // The game's files live in the player's data folder (made when the game
+    // first saves), whichever folder the game was started from; the order
+    // form is built in, and a file of its name there replaces it.
+    machine.game_folder = data_folder;
+    machine.built_in_files = kit::core::program_built_in_files();
     kit::core::start(host, machine, static_cast<int>(game_line.size()), game_argv.data());
     host.begin(line.game_arguments, settings.sound_present, settings.speed);
     Tessera_Main();

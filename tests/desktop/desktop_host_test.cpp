@@ -11,6 +11,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/core/printer_device.h"
 #include "platform/host.h"
@@ -79,6 +80,57 @@ TEST(DesktopHost, AClickReachesTheMachineAtTheFirstCallAtItsRecordedMillisecond)
         // The call that queued the press is the first to reach the moment.
         EXPECT_LT(before, recorded_ns);
         EXPECT_GE(after, recorded_ns);
+    }
+    SDL_Quit();
+}
+
+// A run that fails keeps its last screen until a key or the close button;
+// a modifier alone, a held key's repeats and the full-screen keys do not end
+// the wait, and nothing after the key that ended it is taken.
+TEST(DesktopHost, AFailedRunsScreenWaitsForAKeyOrTheCloseButton) {
+    ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0) << SDL_GetError();
+    auto key = [](SDL_Keycode symbol, SDL_Scancode scancode, bool repeat = false) {
+        SDL_Event event{};
+        event.type = SDL_KEYDOWN;
+        event.key.keysym.sym = symbol;
+        event.key.keysym.scancode = scancode;
+        event.key.repeat = repeat ? 1 : 0;
+        return event;
+    };
+    auto window_event = [](Uint8 which) {
+        SDL_Event event{};
+        event.type = SDL_WINDOWEVENT;
+        event.window.event = which;
+        return event;
+    };
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_Event marker{};
+    marker.type = SDL_USEREVENT;
+
+    struct Case {
+        const char* name;
+        std::vector<SDL_Event> events;
+        DesktopHost::Dismissal expected;
+    };
+    const Case cases[] = {
+        {"a key", {window_event(SDL_WINDOWEVENT_EXPOSED), key(SDLK_LSHIFT, SDL_SCANCODE_LSHIFT),
+                   key(SDLK_a, SDL_SCANCODE_A, true), key(SDLK_F11, SDL_SCANCODE_F11),
+                   key(SDLK_a, SDL_SCANCODE_A), marker},
+         DesktopHost::Dismissal::Key},
+        {"the close button", {window_event(SDL_WINDOWEVENT_SIZE_CHANGED), window_event(SDL_WINDOWEVENT_CLOSE), marker},
+         DesktopHost::Dismissal::Close},
+        {"the program told to quit", {quit, marker}, DesktopHost::Dismissal::Close},
+    };
+    kit::desktop::Window window;  // never opened: redraws go nowhere
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        for (SDL_Event event : c.events) ASSERT_EQ(SDL_PushEvent(&event), 1);
+        EXPECT_EQ(DesktopHost::wait_for_dismissal(window), c.expected);
+        SDL_Event left{};
+        ASSERT_EQ(SDL_PollEvent(&left), 1);
+        EXPECT_EQ(left.type, static_cast<Uint32>(SDL_USEREVENT));
     }
     SDL_Quit();
 }

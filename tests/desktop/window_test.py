@@ -103,7 +103,7 @@ def send_close_request(display_name, window):
 class Tessera:
     """One run of the program in its window."""
 
-    def __init__(self, display, folder, settings=None, args=()):
+    def __init__(self, display, folder, settings=None, args=(), cwd=None):
         self.display = display
         self.recording = os.path.join(folder, "recording.txt")
         env = dict(os.environ)
@@ -123,7 +123,7 @@ class Tessera:
             env["LD_PRELOAD"] = os.environ["TESSERA_DESKTOP_PRELOAD"]
         self.stdout = open(os.path.join(folder, "stdout.txt"), "wb")
         self.stderr = open(os.path.join(folder, "stderr.txt"), "wb")
-        self.process = subprocess.Popen([os.environ["TESSERA_DESKTOP"], *args], cwd=folder, env=env,
+        self.process = subprocess.Popen([os.environ["TESSERA_DESKTOP"], *args], cwd=cwd or folder, env=env,
                                         stdin=subprocess.DEVNULL, stdout=self.stdout, stderr=self.stderr)
         self.window = self.wait_for_window()
 
@@ -260,9 +260,21 @@ def title_colour_zero():
 
 
 def replay(recording, folder, grace_ms=60000):
-    """Plays a recording through the headless runner; its exit status."""
+    """Plays a recording through the headless runner; its exit status. The
+    window's run had the order form built in; the runner reads the game's
+    files from its folder, so the form is put there."""
+    order_form = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets", "ODERFORM.TXT")
+    if not os.path.exists(os.path.join(folder, "ODERFORM.TXT")):
+        shutil.copyfile(order_form, os.path.join(folder, "ODERFORM.TXT"))
     runner = os.environ.get("TESSERA_HEADLESS")
-    done = subprocess.run([runner, "--script", recording, "--grace", str(grace_ms)], cwd=folder,
+    # The time of day the live run read (the closing screen's wipe follows
+    # it), as the recording's header names it.
+    options = []
+    with open(recording, encoding="utf-8") as f:
+        for line in f:
+            if line.startswith("# Replay:") and "--time " in line:
+                options = ["--time", line.split("--time ", 1)[1].split()[0]]
+    done = subprocess.run([runner, "--script", recording, "--grace", str(grace_ms), *options], cwd=folder,
                           capture_output=True, timeout=300, stdin=subprocess.DEVNULL)
     return done.returncode, done.stderr.decode("latin-1")
 
@@ -420,6 +432,57 @@ class WindowTest(unittest.TestCase):
         self.assertEqual(len(lines), 2, lines)
         self.assertIn("cannot read the window settings", lines[0])
         self.assertIn("cannot keep the window's place", lines[1])
+
+
+    def test_a_session_saved_in_one_run_loads_in_the_next_from_another_folder(self):
+        def menu_command(tessera, item):
+            """A PROJECT command: 1 Load Session, 2 Save Session, 4 Quit."""
+            tessera.click(40, 17)
+            time.sleep(0.5)
+            tessera.click(65, 25 + 11 * item - 3)
+            time.sleep(0.5)
+
+        def board(tessera):
+            """The board's 3 x 3 tiles (318 x 198 pixels) below the menu bar,
+            once all is still, the pointer parked on the menu bar's row. The
+            strips beside the board are left out: a loaded game fills them
+            with the picture, a new one leaves them black."""
+            tessera.xdotool("mousemove", "--window", str(tessera.window), *map(str, tessera.window_point(315, 5)))
+            time.sleep(0.5)
+            shot = tessera.wait_until_still()
+            vx, vy, vw, vh = tessera.view()
+            left, top = vx, vy + 40 * vh // SCREEN_H
+            right, bottom = vx + 318 * vw // SCREEN_W, vy + 198 * vh // SCREEN_H
+            return shot.crop((left, top, right, bottom))
+
+        started_in = [os.path.join(self.folder, name) for name in ("first", "second")]
+        for folder in started_in:
+            os.makedirs(folder)
+        tessera = self.start(cwd=started_in[0])
+        tessera.wait_until_still()
+        tessera.click(260, 17)            # GO!: a shuffled board
+        time.sleep(4)
+        tessera.click(160, 100, button=3)  # the menu bar back
+        time.sleep(0.5)
+        menu_command(tessera, 2)          # Save Session
+        saved = board(tessera)
+        menu_command(tessera, 4)          # Quit; no order form
+        while tessera.process.poll() is None:
+            tessera.key("n")
+            time.sleep(0.3)
+        self.assertEqual(tessera.wait_for_end(), 0)
+        # The file is in the player's data folder, not where the game started.
+        self.assertTrue(os.path.isfile(os.path.join(self.folder, "data", "tessera", "qorsave.dat")))
+        self.assertEqual(os.listdir(started_in[0]), [])
+
+        tessera = self.start(cwd=started_in[1])
+        tessera.wait_until_still()
+        menu_command(tessera, 1)          # Load Session
+        time.sleep(7)                     # the deal
+        loaded = board(tessera)
+        self.assertIsNone(ImageChops.difference(saved, loaded).getbbox())
+        send_close_request(self.display.name, tessera.window)
+        self.assertEqual(tessera.wait_for_end(), 0)
 
 
 class CommandLineTest(unittest.TestCase):
