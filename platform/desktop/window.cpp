@@ -150,7 +150,15 @@ bool Window::open(const WindowOptions& options, std::string& error) {
         error = SDL_GetError();
         return false;
     }
+    // Where the window stands when it is not full screen, for the next run:
+    // a centred one in the middle of the first display.
     windowed_ = WindowPlace{x, y, width, height, false};
+    if (x == SDL_WINDOWPOS_CENTERED) {
+        SDL_Rect bounds{0, 0, width, height};
+        SDL_GetDisplayBounds(0, &bounds);
+        windowed_.x = bounds.x + (bounds.w - width) / 2;
+        windowed_.y = bounds.y + (bounds.h - height) / 2;
+    }
     SDL_SetWindowMinimumSize(window_, kit::ScreenWidth / 2, kit::ScreenHeight / 2);
 
     bool want_renderer = options.presentation == Presentation::Renderer ||
