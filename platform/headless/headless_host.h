@@ -3,11 +3,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
+#include "companion/companion.h"
 #include "platform/core/printer_device.h"
 #include "platform/headless/options.h"
+#include "platform/headless/runner.h"
 #include "platform/headless/script.h"
 #include "platform/headless/sound_log.h"
 #include "platform/host.h"
@@ -22,15 +25,14 @@ constexpr int LeakFoundStatus = 23;
 
 class HeadlessHost final : public kit::core::Host {
 public:
-    using DumpMembers = std::string (*)();
-
-    HeadlessHost(Script script, const Options& options, DumpMembers dump_members);
+    HeadlessHost(Script script, const Options& options, const Program& program);
 
     // Plays every command that is due by the clock.
     void service() override;
     // Nothing happens until the next command: the clock jumps there (or to the
     // game's own deadline, or to the end of the grace time).
     void idle(int64_t deadline_ns) override;
+    void block_moved(int x1, int y1, int x2, int y2, int dx, int dy) override;
     void sound_started(const uint8_t* samples, uint32_t count, uint32_t rate, uint32_t image_size) override;
     void sound_stopped(bool early) override;
     bool printer_write(std::string_view bytes) override;
@@ -40,6 +42,11 @@ public:
     [[noreturn]] void end(int code) override;
 
 private:
+    // The first call seeds the game's generator when asked; every call lets
+    // the companion look at the game.
+    void look_at_game();
+    void play_key(const Command& command);
+    void write_overlay(const Command& command, const std::string& line);
     void play_due_commands();
     void play(const Command& command);
     void end_if_script_over();
@@ -56,9 +63,12 @@ private:
     std::string sound_log_path_;
     std::string text_path_;
     int64_t start_hundredths_;  // time of day at clock 0
-    DumpMembers dump_members_;
+    Program program_;
     kit::core::PrinterDevice printer_;
     SoundLog sound_log_;
+    std::unique_ptr<tessera::companion::Companion> companion_;
+    bool seed_pending_ = false;
+    uint32_t seed_ = 0;
 };
 
 }  // namespace kit::headless

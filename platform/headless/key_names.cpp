@@ -33,6 +33,12 @@ constexpr std::array<KeyCap, 47> UsKeyboard{{
 constexpr uint16_t EscWord = 0x011B;
 constexpr uint16_t EnterWord = 0x1C0D;
 constexpr uint16_t SpaceWord = 0x3920;
+constexpr uint16_t TabWord = 0x0F09;
+// The arrows are extended keys: character 0.
+constexpr uint16_t UpWord = 0x4800;
+constexpr uint16_t DownWord = 0x5000;
+constexpr uint16_t LeftWord = 0x4B00;
+constexpr uint16_t RightWord = 0x4D00;
 
 uint16_t word_of(uint8_t scan_code, char character) {
     return static_cast<uint16_t>(scan_code << 8 | static_cast<uint8_t>(character));
@@ -61,6 +67,11 @@ std::optional<uint16_t> key_word_for(std::string_view name) {
     if (name == "esc") return EscWord;
     if (name == "enter") return EnterWord;
     if (name == "space") return SpaceWord;
+    if (name == "tab") return TabWord;
+    if (name == "up") return UpWord;
+    if (name == "down") return DownWord;
+    if (name == "left") return LeftWord;
+    if (name == "right") return RightWord;
     if (name.size() == 1) return printable_key(name[0]);
     return hex_key_word(name);
 }

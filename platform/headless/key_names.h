@@ -8,9 +8,10 @@
 namespace kit::headless {
 
 // The BIOS key word (scan code high byte, character low byte) for a script's
-// key name: "esc", "enter", "space", one printable character as typed on a US
-// keyboard (shifted characters share their key's scan code), or a key word
-// written in hex ("0x011B"). Empty for anything else.
+// key name: "esc", "enter", "space", "tab", the arrows "up", "down", "left"
+// and "right", one printable character as typed on a US keyboard (shifted
+// characters share their key's scan code), or a key word written in hex
+// ("0x011B"). Empty for anything else.
 std::optional<uint16_t> key_word_for(std::string_view name);
 
 }  // namespace kit::headless

@@ -17,7 +17,11 @@ const char* const UsageText =
     "  --memory K=V,...     free bytes per memory kind: conventional, ems, xms, disk; a value or 'none'\n"
     "  --sound-log FILE     one line per sound started: start_ms end_ms size\n"
     "  --text FILE          at the end, the text screen as 25 lines\n"
-    "  --grace MS           how long the program may run on after the script's last command (default 10000)\n";
+    "  --grace MS           how long the program may run on after the script's last command (default 10000)\n"
+    "  --companion          the companion beside the game: moves and time, arrow keys, peek (Tab), hints (H),\n"
+    "                       records; the dumps show it and 'overlay FILE' shoots what it draws\n"
+    "  --records FILE|none  the companion's records file (default: $XDG_STATE_HOME/tessera/records)\n"
+    "  --shuffle fresh|N    seed the game's random generator once at start: from the clock, or with N\n";
 
 namespace {
 
@@ -82,6 +86,16 @@ int64_t parse_grace(std::string_view text) {
     return ms;
 }
 
+void parse_shuffle(std::string_view text, Options& options) {
+    options.shuffle_seeded = true;
+    if (text == "fresh") {
+        options.shuffle_fresh = true;
+        return;
+    }
+    if (!parse_number(text, options.shuffle_seed))
+        throw UsageError("--shuffle: " + quoted(text) + " is neither 'fresh' nor a seed (0 to 4294967295)");
+}
+
 }  // namespace
 
 Options parse_options(int argc, const char* const* argv) {
@@ -125,8 +139,15 @@ Options parse_options(int argc, const char* const* argv) {
         else if (name == "--sound-log") options.sound_log_path = value();
         else if (name == "--text") options.text_path = value();
         else if (name == "--grace") options.grace_ms = parse_grace(value());
+        else if (name == "--companion") flag(), options.companion = true;
+        else if (name == "--records") {
+            std::string_view records = value();
+            options.records_given = true;
+            options.records_path = records == "none" ? "" : std::string(records);
+        } else if (name == "--shuffle") parse_shuffle(value(), options);
         else throw UsageError("unknown option " + quoted(name));
     }
+    if (options.records_given && !options.companion) throw UsageError("--records is the companion's: give --companion too");
     for (; i < argc; ++i) options.game_arguments.emplace_back(argv[i]);
     return options;
 }

@@ -19,6 +19,16 @@ struct Options {
     std::string sound_log_path;    // empty: no sound log
     std::string text_path;         // empty: no text screen at the end
     int64_t grace_ms = 10'000;
+    // The companion beside the game (moves and time, keyboard play, peek,
+    // hints, records), and where it keeps its records: empty keeps none.
+    bool companion = false;
+    std::string records_path;
+    bool records_given = false;    // --records was given (else the user's state folder)
+    // The random generator's state once the game has started: a fresh board
+    // each run instead of the game's own sequence.
+    bool shuffle_seeded = false;
+    bool shuffle_fresh = false;    // seeded from the wall clock
+    uint32_t shuffle_seed = 0;
     bool help = false;
     std::vector<std::string> game_arguments;
 };

@@ -57,6 +57,13 @@ int refuse(const std::string& message) {
 }  // namespace
 
 int run_headless(int argc, char** argv, void (*entry)(), std::string (*dump_members)()) {
+    Program program;
+    program.entry = entry;
+    program.dump_members = dump_members;
+    return run_headless(argc, argv, program);
+}
+
+int run_headless(int argc, char** argv, const Program& program) {
     // A reader that goes away (a FIFO named as an output, standard output
     // piped into a program that has ended) makes that write fail, which is
     // reported like any other, instead of ending the run before its outputs.
@@ -70,6 +77,10 @@ int run_headless(int argc, char** argv, void (*entry)(), std::string (*dump_memb
             std::cout << UsageText << std::flush;
             return 0;
         }
+        if (options.companion && !program.game_view)
+            throw UsageError("--companion: this program shows no game to accompany");
+        if (options.shuffle_seeded && !program.seed_random)
+            throw UsageError("--shuffle: this program has no random generator to seed");
         script = parse_script(read_script_text(options.script_path));
     } catch (const UsageError& error) {
         return refuse(std::string(error.what()) + " (--help lists the options)");
@@ -84,10 +95,10 @@ int run_headless(int argc, char** argv, void (*entry)(), std::string (*dump_memb
     static std::vector<const char*> game_argv;
     game_argv.push_back(argc > 0 ? argv[0] : "tessera-headless");
     for (const std::string& argument : kept_options.game_arguments) game_argv.push_back(argument.c_str());
-    static HeadlessHost host(std::move(script), kept_options, dump_members);
+    static HeadlessHost host(std::move(script), kept_options, program);
 
     kit::core::start(host, kept_options.settings, static_cast<int>(game_argv.size()), game_argv.data());
-    entry();
+    program.entry();
     // An entry that returns ends as a program that runs off its end: exit
     // procedures, then code 0.
     kit::halt(0);

@@ -74,14 +74,27 @@ Command file_command(const Line& line, CommandKind kind) {
     return command;
 }
 
+// "K" types a key; "K-down" presses it and holds it, "K-up" lets it go.
 Command key_command(const Line& line) {
     line.expect_arguments(1, "K");
-    auto word = key_word_for(line.words[1]);
-    if (!word)
-        line.fail("key: unknown key " + quoted(line.words[1]) +
-                  " (esc, enter, space, one printable character, or a key word in hex such as 0x011B)");
+    std::string_view name = line.words[1];
     Command command;
     command.kind = CommandKind::Key;
+    auto ends_with = [&](std::string_view suffix) {
+        return name.size() > suffix.size() && name.substr(name.size() - suffix.size()) == suffix;
+    };
+    if (ends_with("-down")) {
+        command.held = true;
+        name.remove_suffix(5);
+    } else if (ends_with("-up")) {
+        command.kind = CommandKind::KeyUp;
+        name.remove_suffix(3);
+    }
+    auto word = key_word_for(name);
+    if (!word)
+        line.fail("key: unknown key " + quoted(line.words[1]) +
+                  " (esc, enter, space, tab, up, down, left, right, one printable character, or a key word in hex"
+                  " such as 0x011B; K-down holds a key, K-up lets it go)");
     command.key_word = *word;
     return command;
 }
@@ -122,6 +135,7 @@ Script parse_script(std::string_view text) {
         else if (name == "bothclick") command = pointer_command(line, CommandKind::BothClick);
         else if (name == "key") command = key_command(line);
         else if (name == "shot") command = file_command(line, CommandKind::Shot);
+        else if (name == "overlay") command = file_command(line, CommandKind::Overlay);
         else if (name == "dump") command = file_command(line, CommandKind::Dump);
         else if (name == "text") command = file_command(line, CommandKind::Text);
         else line.fail("unknown command " + quoted(name));

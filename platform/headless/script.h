@@ -16,8 +16,10 @@ enum class CommandKind {
     Click,       // move, left button down, left button up
     RightClick,  // the same with the right button
     BothClick,   // move, both buttons down in one driver call, both up
-    Key,         // a key is typed
+    Key,         // a key is typed (pressed and let go, or only pressed: held)
+    KeyUp,       // a held key is let go
     Shot,        // the screen as an indexed PNG
+    Overlay,     // the screen with what the companion draws over it, as a shot
     Dump,        // the game's state as JSON
     Text,        // the text screen as 25 lines
 };
@@ -28,7 +30,8 @@ struct Command {
     int line = 0;        // 1-based line of the script, for messages
     int x = 0, y = 0;    // Move and the clicks, clamped to the screen
     uint16_t key_word = 0;
-    std::string path;    // Shot, Dump, Text
+    bool held = false;   // Key: pressed only, let go by a KeyUp
+    std::string path;    // Shot, Overlay, Dump, Text
 };
 
 struct Script {

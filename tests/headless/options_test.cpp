@@ -30,7 +30,28 @@ TEST(Options, Defaults) {
     EXPECT_EQ(options.start_time.minute, 0);
     EXPECT_EQ(options.printer_path, "");
     EXPECT_EQ(options.grace_ms, 10'000);
+    EXPECT_FALSE(options.companion);
+    EXPECT_FALSE(options.records_given);
+    EXPECT_FALSE(options.shuffle_seeded);
     EXPECT_TRUE(options.game_arguments.empty());
+}
+
+TEST(Options, TheCompanionAndTheShuffle) {
+    Options options = parse({"--companion", "--records", "r.txt", "--shuffle", "4294967295"});
+    EXPECT_TRUE(options.companion);
+    EXPECT_TRUE(options.records_given);
+    EXPECT_EQ(options.records_path, "r.txt");
+    EXPECT_TRUE(options.shuffle_seeded);
+    EXPECT_FALSE(options.shuffle_fresh);
+    EXPECT_EQ(options.shuffle_seed, 4294967295u);
+
+    options = parse({"--companion", "--records=none", "--shuffle=fresh"});
+    EXPECT_TRUE(options.records_given);
+    EXPECT_EQ(options.records_path, "");
+    EXPECT_TRUE(options.shuffle_fresh);
+
+    // Without --records the user's state folder is used.
+    EXPECT_FALSE(parse({"--companion"}).records_given);
 }
 
 TEST(Options, EveryOption) {
@@ -115,7 +136,13 @@ INSTANTIATE_TEST_SUITE_P(
                     BadOptions{{"--memory", "ems=-5"}, "ems='-5'"},
                     BadOptions{{"--memory", "xms=4294967296"}, "xms="},
                     BadOptions{{"--memory", "ems=5,"}, "'' is not K=V"},
-                    BadOptions{{"--memory", "disk="}, "disk=''"}));
+                    BadOptions{{"--memory", "disk="}, "disk=''"},
+                    BadOptions{{"--companion=yes"}, "--companion takes no value"},
+                    BadOptions{{"--records", "r.txt"}, "--records is the companion's"},
+                    BadOptions{{"--companion", "--records"}, "--records needs a value"},
+                    BadOptions{{"--shuffle", "new"}, "--shuffle: 'new'"},
+                    BadOptions{{"--shuffle", "-1"}, "--shuffle: '-1'"},
+                    BadOptions{{"--shuffle", "4294967296"}, "--shuffle"}));
 
 }  // namespace
 }  // namespace kit::headless

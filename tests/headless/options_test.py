@@ -95,13 +95,39 @@ class ScriptFromStandardInput(unittest.TestCase):
             self.assertEqual(log.read(), "0 300 20033\n")
 
 
+class WithoutTheCompanion(unittest.TestCase):
+    def test_arrows_and_tab_are_plain_keys_and_a_let_go_key_is_nothing(self):
+        # The program takes events until its first key.
+        cases = {"key up": "4800", "key right": "4D00", "key tab-down": "0F09", "key tab": "0F09",
+                 "key h": "2368", "key tab-up\nkey up-up\nkey a": "1E61"}
+        for keys, word in cases.items():
+            with self.subTest(keys):
+                run = harness.run("wait 300\n" + keys + "\nwait 500\nkey b\n")
+                self.assertEqual([line.split()[3] for line in report(run, "event")], [word])
+
+    def test_an_overlay_shot_is_the_shot(self):
+        run = harness.run("wait 300\nshot s.png\noverlay o.png\n" + TWO_KEYS)
+        self.assertEqual(run.file("o.png"), run.file("s.png"))
+
+    def test_a_program_without_a_game_view_refuses_the_companion_and_the_shuffle(self):
+        for options, said in ((["--companion"], "--companion"), (["--shuffle", "7"], "--shuffle")):
+            run = harness.run(TWO_KEYS, options=options)
+            self.assertEqual(run.status, 2)
+            self.assertIn(said, run.stderr)
+            self.assertEqual(report_lines(run), [])
+
+
+def report_lines(run):
+    return check.stdout_lines(run)
+
+
 class Help(unittest.TestCase):
     def test_help_lists_the_options_and_runs_nothing(self):
         done = subprocess.run([harness.runner_path(), "--help"], capture_output=True, timeout=60)
         self.assertEqual(done.returncode, 0)
         usage = done.stdout.decode()
         for option in ["--script", "--no-mouse", "--no-sound", "--time", "--printer", "--memory",
-                       "--sound-log", "--text", "--grace"]:
+                       "--sound-log", "--text", "--grace", "--companion", "--records", "--shuffle"]:
             self.assertIn(option, usage)
         self.assertNotIn("args", usage)
 

@@ -91,11 +91,31 @@ INSTANTIATE_TEST_SUITE_P(
                     KeyCase{";", 0x273B}, KeyCase{"\"", 0x2822}, KeyCase{"~", 0x297E}, KeyCase{"\\", 0x2B5C},
                     KeyCase{"<", 0x333C}, KeyCase{".", 0x342E}, KeyCase{"?", 0x353F}, KeyCase{"#", 0x0423},
                     KeyCase{"0x011B", 0x011B}, KeyCase{"0x3b00", 0x3B00}, KeyCase{"0XFFFF", 0xFFFF},
-                    KeyCase{"0x7", 0x0007}));
+                    KeyCase{"0x7", 0x0007}, KeyCase{"tab", 0x0F09}, KeyCase{"up", 0x4800},
+                    KeyCase{"down", 0x5000}, KeyCase{"left", 0x4B00}, KeyCase{"right", 0x4D00}));
+
+TEST(Script, KeysCanBeHeldAndLetGo) {
+    Script script = parse_script("key tab-down\nkey h\nkey tab-up\nkey up-down\nkey --up\n");
+    ASSERT_EQ(script.commands.size(), 5u);
+    const struct {
+        CommandKind kind;
+        uint16_t word;
+        bool held;
+    } expected[] = {{CommandKind::Key, 0x0F09, true},   {CommandKind::Key, 0x2368, false},
+                    {CommandKind::KeyUp, 0x0F09, false}, {CommandKind::Key, 0x4800, true},
+                    {CommandKind::KeyUp, 0x0C2D, false}};
+    for (size_t i = 0; i < script.commands.size(); ++i) {
+        EXPECT_EQ(script.commands[i].kind, expected[i].kind) << i;
+        EXPECT_EQ(script.commands[i].key_word, expected[i].word) << i;
+        EXPECT_EQ(script.commands[i].held, expected[i].held) << i;
+    }
+}
 
 TEST(Script, FileCommandsKeepTheirPath) {
-    Script script = parse_script("shot out/a.png\ndump state.json\ntext screen.txt\n");
-    ASSERT_EQ(script.commands.size(), 3u);
+    Script script = parse_script("shot out/a.png\ndump state.json\ntext screen.txt\noverlay o.png\n");
+    ASSERT_EQ(script.commands.size(), 4u);
+    EXPECT_EQ(script.commands[3].kind, CommandKind::Overlay);
+    EXPECT_EQ(script.commands[3].path, "o.png");
     EXPECT_EQ(script.commands[0].kind, CommandKind::Shot);
     EXPECT_EQ(script.commands[0].path, "out/a.png");
     EXPECT_EQ(script.commands[1].kind, CommandKind::Dump);
@@ -147,6 +167,9 @@ INSTANTIATE_TEST_SUITE_P(
                     BadLine{"key 0x", 1, "unknown key"},
                     BadLine{"key 0x12345", 1, "unknown key"},
                     BadLine{"key 0xZZ", 1, "unknown key"},
+                    BadLine{"key -down", 1, "unknown key '-down'"},
+                    BadLine{"key tab-held", 1, "unknown key 'tab-held'"},
+                    BadLine{"overlay", 1, "overlay takes 1 argument"},
                     BadLine{"key \xE9", 1, "unknown key"},
                     BadLine{"shot", 1, "shot takes 1 argument (FILE)"},
                     BadLine{"dump a b", 1, "got 2"},

@@ -1,0 +1,53 @@
+// A look at the game from outside: what a front end may read of it (the
+// board as laid out, whether a game is on, the menu bar, the picture), as a
+// plain record taken by value. The game itself never reads this record and
+// knows nothing of who does.
+//
+// Front ends call Game_View from their host's calls (service, idle), which
+// run in the game's thread between its kit calls, so the record is always
+// one consistent moment. Nothing here changes the game, except the one entry
+// at the end, which a front end uses only when asked to.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+struct GameViewCell {
+    uint16_t Number = 0;  // the tile shown here, 0 for the gap
+    uint16_t X = 0;       // top-left corner of the cell on the screen
+    uint16_t Y = 0;
+};
+
+struct GameView {
+    uint8_t PictureIndex = 0;     // 0 title, 1 Earth, 2 Rocks, 3 Grass
+    uint8_t Difficulty = 0;       // the menu's choice: 1 Easy, 2 Hard, 3 Mind Boggling
+    uint8_t GridSize = 0;         // tiles per side of the next layout
+    // Tiles per side of the board on the screen (0 before the first layout):
+    // clicks and the win test go by this size.
+    uint8_t LaidOutGridSize = 0;
+    uint16_t TileWidth = 0;       // a cell is TileWidth + 1 pixels wide, borders included
+    uint16_t TileHeight = 0;
+    bool GameStarted = false;     // a board has been dealt and is in play
+    bool MenuVisible = false;     // the menu bar is shown: left presses go to it, not to the board
+    bool MenuOpen = false;        // a drop-down menu is open
+    // Palette entries nearest to black, the tile outlines' grey and white.
+    uint8_t BlackIndex = 0;
+    uint8_t GreyIndex = 0;
+    uint8_t WhiteIndex = 0;
+    // The cells, indexed [column - 1][row - 1]; only the top-left
+    // LaidOutGridSize square is in play.
+    std::array<std::array<GameViewCell, 5>, 5> Board{};
+    // The picture of PictureIndex as the program carries it (a PCX file), or
+    // null with size 0 when the index names no picture. Valid for the run.
+    const uint8_t* PictureFile = nullptr;
+    uint32_t PictureFileSize = 0;
+};
+
+GameView Game_View();
+
+// Sets the state of the program's random generator, which the shuffles
+// draw from. The game starts it at 0 at the top of Tessera_Main, before its
+// first kit call, so every run deals the same boards; a front end asked for
+// fresh boards calls this from its host's first call after entering
+// Tessera_Main, and never again.
+void Seed_Random_From(uint32_t seed);

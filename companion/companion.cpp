@@ -1,0 +1,223 @@
+#include "companion/companion.h"
+
+#include <climits>
+
+#include "companion/board.h"
+#include "companion/overlay.h"
+#include "companion/title.h"
+#include "platform/host.h"
+
+namespace tessera::companion {
+namespace {
+
+constexpr uint16_t TabWord = 0x0F09;
+constexpr uint16_t ShiftTabWord = 0x0F00;
+// More arrows than this waiting behind a slide are dropped: a held key's
+// repeats must not run on after it is let go.
+constexpr size_t MaxArrowsWaiting = 2;
+constexpr int64_t NsPerMs = 1'000'000;
+constexpr int64_t NsPerSecond = 1'000'000'000;
+
+bool is_tab(uint16_t key_word) { return key_word == TabWord || key_word == ShiftTabWord; }
+
+bool is_hint_key(uint16_t key_word) {
+    const auto character = static_cast<char>(key_word & 0xFF);
+    return character == 'h' || character == 'H';
+}
+
+}  // namespace
+
+Companion::Companion(Options options, std::ostream& errors)
+    : options_(std::move(options)),
+      errors_(errors),
+      records_(options_.records_path, errors),
+      solver_(options_.wait_for_hints, options_.solve) {}
+
+void Companion::observe(const GameView& view, int64_t now_ns) {
+    view_ = view;
+    now_ns_ = now_ns;
+    watch_.observe(view, now_ns);
+    if (watch_.take_new_win()) {
+        const int64_t time_ms = watch_.time_ns(now_ns) / NsPerMs;
+        improved_ = records_.add(watch_.picture(), watch_.side(), watch_.moves(), time_ms);
+        best_ = records_.best(watch_.picture(), watch_.side());
+    }
+    take_hint_answer();
+    deliver_arrows();
+}
+
+void Companion::game_waiting() { press_outstanding_ = false; }
+
+void Companion::block_moved(int x1, int y1, int, int, int dx, int dy) { watch_.block_moved(x1, y1, dx, dy); }
+
+void Companion::pointer_moved(int x, int y) {
+    pointer_x_ = x;
+    pointer_y_ = y;
+}
+
+bool Companion::board_play() const {
+    return watch_.game_on() && board_side(view_) > 0 && !view_.MenuVisible && !view_.MenuOpen;
+}
+
+bool Companion::key_down(uint16_t key_word) {
+    if (!board_play()) return false;
+    if (std::optional<Arrow> arrow = arrow_of(key_word)) {
+        if (arrows_.size() < MaxArrowsWaiting) arrows_.push_back(*arrow);
+        deliver_arrows();
+        return true;
+    }
+    if (is_tab(key_word)) {
+        tab_held_ = true;
+        return true;
+    }
+    if (is_hint_key(key_word)) {
+        ask_for_hint();
+        return true;
+    }
+    return false;
+}
+
+bool Companion::key_up(uint16_t key_word) {
+    if (is_tab(key_word) && tab_held_) {
+        tab_held_ = false;
+        return true;
+    }
+    return false;
+}
+
+void Companion::middle_button(bool down) { middle_held_ = down; }
+
+// One slide at a time: the next arrow goes to the board as the last one left
+// it, so quick presses and a held key's repeats slide tile after tile.
+void Companion::deliver_arrows() {
+    if (press_outstanding_ && watch_.board_changes() != press_changes_) press_outstanding_ = false;
+    if (!board_play()) {
+        arrows_.clear();
+        press_outstanding_ = false;
+        return;
+    }
+    while (!press_outstanding_ && !arrows_.empty()) {
+        const Arrow arrow = arrows_.front();
+        arrows_.pop_front();
+        // At an edge there is no tile to come: nothing happens.
+        if (std::optional<Cell> tile = tile_for_arrow(view_, arrow)) {
+            press_at(cell_centre(view_, *tile));
+            press_outstanding_ = true;
+            press_changes_ = watch_.board_changes();
+        }
+    }
+}
+
+void Companion::press_at(Point point) {
+    ++presses_given_;
+    if (options_.press) {
+        options_.press(point.x, point.y);
+        return;
+    }
+    constexpr uint8_t Left = 0x01, Released = 0x00;
+    kit::core::inject_mouse_move(point.x, point.y);
+    kit::core::inject_mouse_buttons(Left);
+    kit::core::inject_mouse_buttons(Released);
+    kit::core::inject_mouse_move(pointer_x_, pointer_y_);
+}
+
+void Companion::ask_for_hint() {
+    const Numbers board = board_numbers(view_);
+    if (board.empty() || is_solved(board)) return;
+    if (std::optional<int> next = plan_.next_for(board)) {
+        show_hint(*next);
+        return;
+    }
+    thinking_ = true;
+    solver_.request(board);
+    take_hint_answer();
+}
+
+void Companion::take_hint_answer() {
+    std::optional<HintAnswer> answer = solver_.take_answer();
+    if (!answer) return;
+    thinking_ = solver_.busy();
+    if (!answer->error.empty()) {
+        errors_ << "tessera: no hint: " << answer->error << std::endl;
+        return;
+    }
+    plan_.keep(answer->board, answer->moves);
+    // An answer for a board the player has left since is kept, not shown.
+    if (board_play() && answer->board == board_numbers(view_) && !answer->moves.empty())
+        show_hint(answer->moves.front());
+}
+
+void Companion::show_hint(int tile) {
+    if (tile == 0) return;
+    hint_tile_ = tile;
+    hint_until_ns_ = now_ns_ + options_.hint_shown_ns;
+    hint_changes_ = watch_.board_changes();
+}
+
+bool Companion::hint_showing(int64_t now_ns) const {
+    return hint_tile_ != 0 && now_ns < hint_until_ns_ && watch_.board_changes() == hint_changes_ && board_play();
+}
+
+bool Companion::peeking() const { return (tab_held_ || middle_held_) && board_play(); }
+
+Status Companion::status(int64_t now_ns) const {
+    Status status;
+    status.game_on = watch_.game_on();
+    status.won = watch_.won();
+    status.moves = watch_.showing() ? watch_.moves() : 0;
+    status.time_ms = watch_.showing() ? watch_.time_ns(now_ns) / NsPerMs : 0;
+    status.title = title(now_ns);
+    status.peek = peeking();
+    status.hint_tile = hint_showing(now_ns) ? hint_tile_ : 0;
+    status.thinking = thinking_;
+    status.records_path = records_.path();
+    status.records = records_.table();
+    return status;
+}
+
+std::string Companion::title(int64_t now_ns) const {
+    TitleFacts facts;
+    facts.showing = watch_.showing();
+    facts.won = watch_.won();
+    facts.thinking = thinking_ && watch_.game_on();
+    facts.picture = watch_.picture();
+    facts.side = watch_.side();
+    facts.moves = watch_.moves();
+    facts.time_ms = watch_.time_ns(now_ns) / NsPerMs;
+    if (facts.won) {
+        facts.best = best_;
+        facts.improved = improved_;
+    }
+    return title_text(facts);
+}
+
+bool Companion::overlay_showing(int64_t now_ns) const { return peeking() || hint_showing(now_ns); }
+
+void Companion::draw_overlay(const uint8_t* screen, uint8_t* out, int64_t now_ns) const {
+    std::copy(screen, screen + ScreenWidth * ScreenHeight, out);
+    if (peeking()) {
+        if (peek_file_ != view_.PictureFile) {
+            peek_file_ = view_.PictureFile;
+            peek_picture_ = decode_picture(view_.PictureFile, view_.PictureFileSize);
+        }
+        draw_peek(peek_picture_, out);
+        return;
+    }
+    if (hint_showing(now_ns)) {
+        if (std::optional<Cell> cell = cell_of(view_, hint_tile_))
+            draw_outline(view_, *cell, view_.WhiteIndex, view_.BlackIndex, out);
+    }
+}
+
+int64_t Companion::next_change_ns(int64_t now_ns) const {
+    int64_t next = INT64_MAX;
+    if (watch_.game_on()) {
+        // The title's time shows whole seconds.
+        const int64_t elapsed = watch_.time_ns(now_ns);
+        next = now_ns + (NsPerSecond - elapsed % NsPerSecond);
+    }
+    if (hint_showing(now_ns)) next = std::min(next, hint_until_ns_);
+    return next;
+}
+
+}  // namespace tessera::companion

@@ -1,0 +1,148 @@
+// The companion: what players of sliding puzzles expect today, beside the
+// game in the front ends. It counts moves and time, plays from the keyboard,
+// lets the player peek at the whole picture, hints the next move and keeps
+// records. It reads the game only through its view (app/game_view.h) and
+// gives input only as a player does, as presses through the kit; the game's
+// rules, pixels, sounds and timing stay as they are.
+//
+// A front end makes one, and from its host's calls (service, idle), which run
+// in the game's thread:
+//   - calls observe() with the game's view first thing in each, and
+//     game_waiting() when the game only waits for input (idle);
+//   - hands it every block move (Host::block_moved);
+//   - offers it each key before the game (key_down: when it answers true,
+//     the key is the companion's and the game never sees it), each release
+//     (key_up), and the middle mouse button;
+//   - tells it where its pointer rests (pointer_moved), so a press the
+//     companion gives leaves the pointer where the player left it;
+//   - shows title() as the window's title, and draws draw_overlay() over
+//     the graphics screen it presents, below the mouse cursor.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "app/game_view.h"
+#include "companion/game_watch.h"
+#include "companion/hints.h"
+#include "companion/keyboard_play.h"
+#include "companion/records.h"
+
+namespace tessera::companion {
+
+struct Options {
+    // Hints are answered before the key that asked returns (the solver still
+    // runs on its worker): a scripted run then repeats exactly. A window
+    // leaves this off, so that it keeps its pace while the solver thinks.
+    bool wait_for_hints = false;
+    // The records file; empty keeps no records.
+    std::string records_path;
+    // How long a hint's outline stays, in clock time.
+    int64_t hint_shown_ns = 2'000'000'000;
+    // Gives the machine a left press at a screen point, as the player's
+    // mouse would. Unset: through the kit (kit::core::inject_*), the pointer
+    // moving there and back to where the front end last put it.
+    std::function<void(int x, int y)> press;
+    // The solver (tests give their own); unset: the solver of solver/.
+    HintSolver::Solve solve;
+};
+
+struct Status {
+    bool game_on = false;
+    bool won = false;
+    int moves = 0;
+    int64_t time_ms = 0;
+    std::string title;
+    bool peek = false;       // the whole picture is shown over the board
+    int hint_tile = 0;       // the tile outlined as the next move, 0 for none
+    bool thinking = false;   // the solver is working on a hint
+    std::string records_path;
+    RecordTable records;
+};
+
+class Companion {
+public:
+    explicit Companion(Options options, std::ostream& errors);
+
+    // One look at the game at clock time `now_ns`.
+    void observe(const GameView& view, int64_t now_ns);
+    // The game polls with nothing to do: a press the companion gave has been
+    // taken and answered. Call observe() after it: arrows held back behind
+    // that press go then.
+    void game_waiting();
+    // Presses given so far: a front end that sees this grow while the game
+    // waits lets the game take the press before it waits on.
+    uint64_t presses_given() const { return presses_given_; }
+    void block_moved(int x1, int y1, int x2, int y2, int dx, int dy);
+    void pointer_moved(int x, int y);
+
+    // A key went down (BIOS key word): true when the companion takes it.
+    // Arrows slide a tile, Tab peeks while it is held, H asks for a hint; each
+    // only while a game is on and its board is shown (the menu bar hidden).
+    // Every other key, and these at other times, belong to the game.
+    bool key_down(uint16_t key_word);
+    // A key went up: true when it ends what its press started (a peek).
+    bool key_up(uint16_t key_word);
+    // The middle mouse button peeks like Tab.
+    void middle_button(bool down);
+
+    Status status(int64_t now_ns) const;
+    std::string title(int64_t now_ns) const;
+    // Whether anything is drawn over the screen now.
+    bool overlay_showing(int64_t now_ns) const;
+    // `out` (320 x 200 indices) becomes `screen` with the overlays on it.
+    void draw_overlay(const uint8_t* screen, uint8_t* out, int64_t now_ns) const;
+    // The next clock time at which the title or the overlay changes with no
+    // input (the time's next second, a hint's outline going), or INT64_MAX.
+    int64_t next_change_ns(int64_t now_ns) const;
+    // The solver is working on a hint.
+    bool thinking() const { return thinking_; }
+
+private:
+    bool board_play() const;
+    bool peeking() const;
+    bool hint_showing(int64_t now_ns) const;
+    void ask_for_hint();
+    void take_hint_answer();
+    void show_hint(int tile);
+    void deliver_arrows();
+    void press_at(Point point);
+
+    Options options_;
+    std::ostream& errors_;
+    GameView view_{};
+    int64_t now_ns_ = 0;
+    GameWatch watch_;
+    RecordBook records_;
+    HintSolver solver_;
+    HintPlan plan_;
+
+    // The result of the last win, for the title.
+    std::optional<Best> best_;
+    Improvement improved_;
+
+    int pointer_x_ = 160, pointer_y_ = 100;  // where a reset mouse driver puts it
+    std::deque<Arrow> arrows_;               // pressed, not yet delivered
+    bool press_outstanding_ = false;         // a press given, its slide not yet seen
+    uint64_t presses_given_ = 0;
+    uint64_t press_changes_ = 0;             // board changes when it was given
+
+    bool tab_held_ = false;
+    bool middle_held_ = false;
+
+    bool thinking_ = false;
+    int hint_tile_ = 0;
+    int64_t hint_until_ns_ = 0;
+    uint64_t hint_changes_ = 0;              // board changes when it was shown
+
+    mutable const uint8_t* peek_file_ = nullptr;
+    mutable std::vector<uint8_t> peek_picture_;
+};
+
+}  // namespace tessera::companion

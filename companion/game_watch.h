@@ -1,0 +1,67 @@
+// Moves and time of the game in play, read from the game's view.
+//
+// The watch looks at the board at every call the clock makes into the host,
+// between the game's kit calls, so it sees each change of the board on its
+// own: a slide changes two cells at once, while a layout writes cell after
+// cell. What tells the player's slides from the shuffle's is the screen: a
+// slide the player asked for glides pixel by pixel (one-pixel block moves),
+// the shuffle's moves jump a whole tile at once. So:
+//   - a change that is one tile slid into the gap, right after a one-pixel
+//     block move, is the player's move;
+//   - any other change (a layout, a shuffle move, a loaded session) deals the
+//     game afresh: no moves yet, and the time counts from it.
+// A game is on from its deal while the game says it is started, and until the
+// player's move that solves it (a won game keeps its moves and time) or until
+// the game is over (a picture was chosen).
+#pragma once
+
+#include <cstdint>
+
+#include "app/game_view.h"
+#include "companion/board.h"
+
+namespace tessera::companion {
+
+class GameWatch {
+public:
+    // One look at the game at clock time `now_ns`.
+    void observe(const GameView& view, int64_t now_ns);
+    // A block move was made on the screen (with the arguments as given):
+    // from (x1, y1) to (dx, dy).
+    void block_moved(int x1, int y1, int dx, int dy);
+
+    // A dealt game is being played.
+    bool game_on() const { return dealt_ && started_ && !won_; }
+    // The game in play was solved by the player's last move.
+    bool won() const { return dealt_ && won_; }
+    // Either: there are moves and a time to show.
+    bool showing() const { return game_on() || won(); }
+    int moves() const { return moves_; }
+    // Time of the game: from its deal to now, or to the winning move.
+    int64_t time_ns(int64_t now_ns) const;
+    // Picture and tiles per side of the game as dealt.
+    uint8_t picture() const { return picture_; }
+    int side() const { return side_; }
+    // Counts every change of the board seen: a hint for an older count is
+    // stale.
+    uint64_t board_changes() const { return changes_; }
+    // True once for each win, right after the winning move was seen.
+    bool take_new_win();
+
+private:
+    bool seen_ = false;
+    BoardPicture last_;
+    bool glided_ = false;     // the last block move was a one-pixel step
+    bool dealt_ = false;
+    bool started_ = false;    // GameStarted as last seen
+    bool won_ = false;
+    bool new_win_ = false;
+    int moves_ = 0;
+    int64_t dealt_ns_ = 0;
+    int64_t won_ns_ = 0;
+    uint8_t picture_ = 0;
+    int side_ = 0;
+    uint64_t changes_ = 0;
+};
+
+}  // namespace tessera::companion

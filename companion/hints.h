@@ -1,0 +1,71 @@
+// Hints: the solver runs on a worker thread beside the game, so the game
+// and its window keep their pace while it thinks; the answer is picked up by
+// the game's thread at its next look.
+//
+// What a hint promises: following hint after hint solves the board. On 3 x 3
+// and 4 x 4 boards every hint is the next move of a shortest solution; on
+// 5 x 5 boards of a solution at most 1.5 times the shortest. A solution
+// found once is kept: while the player follows it, the next hints come at
+// once, without asking the solver again.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tessera::companion {
+
+using Numbers = std::vector<int>;  // a board in reading order, 0 for the gap
+
+struct HintAnswer {
+    Numbers board;        // the board asked about
+    Numbers moves;        // tiles to slide, in order, to the goal; empty when solved or failed
+    std::string error;    // why there is no answer, or empty
+};
+
+class HintSolver {
+public:
+    using Solve = std::function<Numbers(const Numbers&)>;
+
+    // `wait`: each request is answered before request() returns (the worker
+    // still does the work), so that a scripted run repeats exactly.
+    // `solve` is the solver (tests give one of their own); it may throw.
+    explicit HintSolver(bool wait, Solve solve = {});
+    ~HintSolver();
+    HintSolver(const HintSolver&) = delete;
+    HintSolver& operator=(const HintSolver&) = delete;
+
+    // Asks for a solution of `board`; a request still waiting for the worker
+    // is replaced by this one.
+    void request(Numbers board);
+    // The newest answer not yet taken.
+    std::optional<HintAnswer> take_answer();
+    // A request is waiting or being worked on.
+    bool busy() const;
+
+private:
+    struct Shared;
+    static void work(std::shared_ptr<Shared> shared);
+
+    std::shared_ptr<Shared> shared_;
+    bool wait_;
+};
+
+// A solution kept for the boards along its way.
+class HintPlan {
+public:
+    void keep(Numbers board, Numbers moves);
+    void forget();
+    // The next tile to slide from `board` when it lies on the kept
+    // solution's way; 0 when that way has reached the goal.
+    std::optional<int> next_for(const Numbers& board) const;
+
+private:
+    Numbers start_;
+    Numbers moves_;
+};
+
+}  // namespace tessera::companion

@@ -1,0 +1,42 @@
+// The window's title: the program's name, and while a game is on its picture,
+// difficulty, moves and time; after a win the result and the records.
+//
+//   Tessera
+//   Tessera - Rocks, Hard - 34 moves - 2:05
+//   Tessera - Rocks, Hard - 34 moves - 2:05 - thinking
+//   Tessera - Rocks, Hard - solved in 34 moves, 2:05 - best 30 moves, 1:48
+//   Tessera - Rocks, Hard - solved in 28 moves, 2:05 - best 28 moves (new), 1:48
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "companion/records.h"
+
+namespace tessera::companion {
+
+// "Earth", "Rocks", "Grass", or "picture N".
+std::string picture_name(int picture);
+// By tiles per side: "Easy", "Hard", "Mind Boggling".
+std::string difficulty_name(int side);
+// Whole seconds as m:ss, or h:mm:ss from an hour on.
+std::string clock_text(int64_t ms);
+// "1 move", "34 moves".
+std::string moves_text(int moves);
+
+struct TitleFacts {
+    bool showing = false;   // a game is on or was just won
+    bool won = false;
+    bool thinking = false;  // the solver is working on a hint
+    int picture = 0;
+    int side = 0;
+    int moves = 0;
+    int64_t time_ms = 0;
+    std::optional<Best> best;        // after a win: the records, this game included
+    Improvement improved;            // what this game changed of them
+};
+
+std::string title_text(const TitleFacts& facts);
+
+}  // namespace tessera::companion

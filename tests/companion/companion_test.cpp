@@ -1,0 +1,305 @@
+// The companion as a front end uses it, against a stand-in for the game:
+// which keys it takes, the presses it gives for the arrows, peeking, hints
+// followed to the win, and the records and title after it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "companion/companion.h"
+#include "companion/overlay.h"
+#include "game_fixture.h"
+#include "platform/core/internal.h"
+#include "platform/kit.h"
+#include "solver/solver.h"
+#include "test_host.h"
+
+namespace {
+
+using namespace tessera::companion;
+using companion_test::FakeGame;
+using companion_test::slid;
+using companion_test::solved_numbers;
+
+constexpr uint16_t Up = 0x4800, Down = 0x5000, Left = 0x4B00, Right = 0x4D00;
+constexpr uint16_t Tab = 0x0F09, KeyH = 0x2368, KeyX = 0x2D78, Esc = 0x011B;
+constexpr int64_t Second = 1'000'000'000;
+
+std::vector<uint8_t> asset(const std::string& name) {
+    std::ifstream in(std::string(TESSERA_ASSETS_DIR) + "/" + name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+class CompanionTest : public ::testing::Test {
+protected:
+    void SetUp() override { make({}); }
+
+    void make(Options options) {
+        if (!options.press) options.press = [this](int x, int y) { presses.push_back({x, y}); };
+        options.wait_for_hints = true;
+        companion = std::make_unique<Companion>(std::move(options), errors);
+        game.look = [this](const GameView& view, int64_t now) { companion->observe(view, now); };
+        game.block_moved = [this](int x1, int y1, int dx, int dy) { companion->block_moved(x1, y1, 0, 0, dx, dy); };
+        game.view.PictureIndex = 1;
+        game.view.MenuVisible = true;
+        game.view.PictureFile = picture.data();
+        game.view.PictureFileSize = static_cast<uint32_t>(picture.size());
+        game.view.WhiteIndex = 15;
+        game.view.BlackIndex = 0;
+        game.step();
+    }
+
+    // GO!: the gap ends at (2, 2) of a 3 x 3 board.
+    void deal() { game.deal(3, {6, 5}); }
+
+    // Plays the oldest press given as the game would: on a tile beside the
+    // gap it slides it; with no press left queued, the game then waits.
+    void answer_press() {
+        ASSERT_FALSE(presses.empty());
+        const Point p = presses.front();
+        presses.erase(presses.begin());
+        const int column = p.x / game.view.TileWidth, row = p.y / game.view.TileHeight;
+        const int tile = game.view.Board[column][row].Number;
+        Numbers board = game.numbers();
+        if (tile != 0 && tessera::solver::slide(board, tile)) game.glide(tile);
+        if (presses.empty()) {
+            companion->game_waiting();
+            game.step();
+        }
+    }
+
+    std::vector<uint8_t> picture = asset("earth.pcx");
+    FakeGame game;
+    std::ostringstream errors;
+    std::vector<Point> presses;
+    std::unique_ptr<Companion> companion;
+};
+
+TEST_F(CompanionTest, KeysAreTheGamesUntilABoardIsInPlay) {
+    for (uint16_t key : {Up, Tab, KeyH}) EXPECT_FALSE(companion->key_down(key)) << key;
+    deal();
+    for (uint16_t key : {Up, Tab, KeyH}) EXPECT_TRUE(companion->key_down(key)) << key;
+    EXPECT_TRUE(companion->key_up(Tab));
+    // Other keys, Esc among them, are always the game's.
+    EXPECT_FALSE(companion->key_down(Esc));
+    EXPECT_FALSE(companion->key_down(KeyX));
+    // With the menu bar shown the board takes no presses: the keys go back to the game.
+    game.view.MenuVisible = true;
+    game.step();
+    for (uint16_t key : {Down, Tab, KeyH}) EXPECT_FALSE(companion->key_down(key)) << key;
+}
+
+TEST_F(CompanionTest, AnArrowPressesTheMiddleOfTheTileThatComes) {
+    deal();  // gap at (2, 2): tiles 106 x 66
+    ASSERT_TRUE(companion->key_down(Up));
+    EXPECT_EQ(presses, (std::vector<Point>{{106 + 53, 132 + 33}}));
+}
+
+TEST_F(CompanionTest, ArrowsGoOneSlideAtATime) {
+    deal();  // gap at (2, 2)
+    companion->key_down(Up);
+    companion->key_down(Left);   // waits for the first slide
+    companion->key_down(Left);   // so does this one
+    companion->key_down(Right);  // one too many behind a slide: dropped
+    EXPECT_EQ(presses.size(), 1u);
+    answer_press();  // up: the gap goes to (2, 3); the first Left goes now
+    EXPECT_EQ(presses.size(), 1u);
+    answer_press();  // left: the gap goes to (3, 3); the second Left finds no tile
+    EXPECT_TRUE(presses.empty());
+    EXPECT_EQ(cell_of(game.view, 0), (Cell{3, 3}));
+    EXPECT_EQ(companion->status(game.now_ns).moves, 2);
+}
+
+TEST_F(CompanionTest, AnArrowAtAnEdgeGivesNoPress) {
+    deal();
+    companion->key_down(Up);
+    answer_press();  // gap now at (2, 3), the bottom row
+    ASSERT_EQ(cell_of(game.view, 0), (Cell{2, 3}));
+    const Numbers before = game.numbers();
+    EXPECT_TRUE(companion->key_down(Up));  // taken, and nothing happens
+    EXPECT_TRUE(presses.empty());
+    EXPECT_EQ(game.numbers(), before);
+}
+
+TEST_F(CompanionTest, APressTheGameIgnoredReleasesTheNextArrow) {
+    deal();
+    companion->key_down(Left);
+    companion->key_down(Right);
+    ASSERT_EQ(presses.size(), 1u);
+    presses.clear();
+    companion->game_waiting();  // the game took the press and nothing moved
+    game.step();
+    EXPECT_EQ(presses.size(), 1u);
+}
+
+TEST_F(CompanionTest, ThePressGoesThroughTheKitAndThePointerComesBack) {
+    companion.reset();
+    Options kit_options;
+    kit_options.wait_for_hints = true;
+    companion = std::make_unique<Companion>(std::move(kit_options), errors);
+    test::TestHost host;
+    kit::core::start(host, kit::core::Settings{}, 0, nullptr);
+    ASSERT_EQ(kit::mouse_init(), kit::Ok);
+    ASSERT_EQ(kit::event_handler(0x800A), kit::Ok);
+    kit::core::inject_mouse_move(5, 7);
+    companion->pointer_moved(5, 7);
+    game.view.PictureIndex = 1;
+    game.view.MenuVisible = true;
+    game.step();
+    deal();
+    ASSERT_TRUE(companion->key_down(Left));  // the tile right of the gap: cell (3, 2)
+    int count = 0, lost = 0;
+    kit::event_queue_status(count, lost);
+    ASSERT_EQ(count, 1);
+    kit::InputEvent event;
+    kit::next_event(event);
+    EXPECT_EQ(event.Kind, kit::EventLeftPress);
+    EXPECT_EQ(event.PointerX, 212 + 53);
+    EXPECT_EQ(event.PointerY, 66 + 33);
+    int x = 0, y = 0;
+    kit::mouse_position(x, y);
+    EXPECT_EQ(x, 5);
+    EXPECT_EQ(y, 7);
+    EXPECT_EQ(companion->presses_given(), 1u);
+}
+
+TEST_F(CompanionTest, TabAndTheMiddleButtonPeekAtTheWholePicture) {
+    deal();
+    const std::vector<uint8_t> screen(size_t{ScreenWidth} * ScreenHeight, 3);
+    std::vector<uint8_t> out(screen.size());
+    EXPECT_FALSE(companion->overlay_showing(game.now_ns));
+    companion->key_down(Tab);
+    companion->key_down(Tab);  // a held key repeats
+    EXPECT_TRUE(companion->status(game.now_ns).peek);
+    ASSERT_TRUE(companion->overlay_showing(game.now_ns));
+    companion->draw_overlay(screen.data(), out.data(), game.now_ns);
+    EXPECT_EQ(out, decode_picture(picture.data(), static_cast<uint32_t>(picture.size())));
+    EXPECT_TRUE(companion->key_up(Tab));
+    EXPECT_FALSE(companion->status(game.now_ns).peek);
+    EXPECT_FALSE(companion->key_up(Tab));  // nothing left to end
+    companion->draw_overlay(screen.data(), out.data(), game.now_ns);
+    EXPECT_EQ(out, screen);
+
+    companion->middle_button(true);
+    EXPECT_TRUE(companion->status(game.now_ns).peek);
+    // The menu bar shown: the board is not in play, nothing is drawn over it.
+    game.view.MenuVisible = true;
+    game.step();
+    EXPECT_FALSE(companion->status(game.now_ns).peek);
+    game.view.MenuVisible = false;
+    game.step();
+    EXPECT_TRUE(companion->status(game.now_ns).peek);
+    companion->middle_button(false);
+    EXPECT_FALSE(companion->status(game.now_ns).peek);
+}
+
+TEST_F(CompanionTest, AHintOutlinesTheNextTileForAMoment) {
+    deal();
+    ASSERT_TRUE(companion->key_down(KeyH));
+    const Status status = companion->status(game.now_ns);
+    // From the deal (6 and 5 slid away) the way home slides 5, then 6.
+    EXPECT_EQ(status.hint_tile, 5);
+    EXPECT_FALSE(status.thinking);
+    const std::vector<uint8_t> screen(size_t{ScreenWidth} * ScreenHeight, 3);
+    std::vector<uint8_t> out(screen.size());
+    companion->draw_overlay(screen.data(), out.data(), game.now_ns);
+    // Tile 5 is in cell (3, 2), from (212, 66): the outline just inside it.
+    EXPECT_EQ(out[size_t(66 + 10) * ScreenWidth + 213], game.view.WhiteIndex);
+    EXPECT_EQ(out[size_t(66 + 10) * ScreenWidth + 212], 3);
+    // It goes after a while...
+    EXPECT_EQ(companion->next_change_ns(game.now_ns) <= game.now_ns + 2 * Second, true);
+    game.step(2 * Second);
+    EXPECT_EQ(companion->status(game.now_ns).hint_tile, 0);
+    EXPECT_FALSE(companion->overlay_showing(game.now_ns));
+    // ...and at once when the board changes.
+    companion->key_down(KeyH);
+    EXPECT_EQ(companion->status(game.now_ns).hint_tile, 5);
+    game.glide(2);  // not the hinted tile: 2 is beside the gap too
+    EXPECT_EQ(companion->status(game.now_ns).hint_tile, 0);
+}
+
+TEST_F(CompanionTest, HintsFollowedWinTheGameAndKeepTheRecords) {
+    const auto folder = std::filesystem::temp_directory_path() / ("tessera-companion-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    Options options;
+    options.records_path = (folder / "records").string();
+    make(options);
+    game.deal(3, {6, 3, 2, 5, 8, 7, 4, 8, 3, 2, 5, 3});
+    const size_t shortest = tessera::solver::solve(game.numbers()).size();
+    int hints = 0;
+    while (!companion->status(game.now_ns).won && hints < 100) {
+        ASSERT_TRUE(companion->key_down(KeyH));
+        const int tile = companion->status(game.now_ns).hint_tile;
+        ASSERT_NE(tile, 0);
+        game.step(Second);
+        game.glide(tile);
+        ++hints;
+    }
+    const Status won = companion->status(game.now_ns);
+    EXPECT_TRUE(won.won);
+    EXPECT_FALSE(won.game_on);
+    EXPECT_EQ(won.moves, hints);
+    EXPECT_EQ(size_t(hints), shortest);
+    // Keys are the game's again.
+    EXPECT_FALSE(companion->key_down(KeyH));
+    // The records hold this game, and the title says so.
+    ASSERT_EQ(won.records.size(), 1u);
+    const Best best = won.records.begin()->second;
+    EXPECT_EQ(won.records.begin()->first, (RecordKey{1, 3}));
+    EXPECT_EQ(best.moves, hints);
+    EXPECT_EQ(best.time_ms, won.time_ms);
+    const std::string moves = std::to_string(hints) + " moves";
+    EXPECT_EQ(won.title.rfind("Tessera - Earth, Easy - solved in " + moves + ", ", 0), 0u) << won.title;
+    EXPECT_NE(won.title.find("best " + moves + " (new)"), std::string::npos) << won.title;
+    RecordBook again(options.records_path, errors);
+    EXPECT_EQ(again.best(1, 3), best);
+    EXPECT_EQ(errors.str(), "");
+    std::filesystem::remove_all(folder);
+}
+
+TEST_F(CompanionTest, TheTitleFollowsTheGame) {
+    EXPECT_EQ(companion->title(game.now_ns), "Tessera");
+    deal();
+    EXPECT_EQ(companion->title(game.now_ns), "Tessera - Earth, Easy - 0 moves - 0:00");
+    game.step(65 * Second);
+    EXPECT_EQ(companion->title(game.now_ns), "Tessera - Earth, Easy - 0 moves - 1:05");
+    // The next change of the title is the next whole second.
+    const int64_t next = companion->next_change_ns(game.now_ns);
+    EXPECT_GT(next, game.now_ns);
+    EXPECT_LE(next, game.now_ns + Second);
+    EXPECT_NE(companion->title(next), companion->title(next - 1));
+}
+
+TEST_F(CompanionTest, ASlowSolverNeverHoldsTheGameUp) {
+    // A window's companion: answers come at a later look.
+    std::atomic<bool> release{false};
+    Options options;
+    options.press = [](int, int) {};
+    options.solve = [&](const Numbers& board) {
+        while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return tessera::solver::solve(board);
+    };
+    companion = std::make_unique<Companion>(std::move(options), errors);  // not waiting
+    deal();
+    ASSERT_TRUE(companion->key_down(KeyH));
+    EXPECT_TRUE(companion->thinking());
+    EXPECT_EQ(companion->status(game.now_ns).hint_tile, 0);
+    EXPECT_NE(companion->title(game.now_ns).find(" - thinking"), std::string::npos);
+    game.step();  // the game goes on meanwhile
+    release = true;
+    for (int i = 0; i < 60'000 && companion->thinking(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        game.step(0);
+    }
+    EXPECT_FALSE(companion->thinking());
+    EXPECT_EQ(companion->status(game.now_ns).hint_tile, 5);
+}
+
+}  // namespace

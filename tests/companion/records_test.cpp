@@ -1,0 +1,238 @@
+// Records: the text format read and written, the best of each picture and
+// size kept, the file in the user's state folder written whole, and a damaged
+// file set aside with one line said about it.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "companion/records.h"
+
+namespace {
+
+using namespace tessera::companion;
+namespace fs = std::filesystem;
+
+struct ParseCase {
+    const char* name;
+    std::string text;
+    bool good;
+};
+
+class ParseRecords : public ::testing::TestWithParam<ParseCase> {};
+
+TEST_P(ParseRecords, ReadsGoodFilesAndNamesWhatIsWrongWithBadOnes) {
+    const ParseCase& c = GetParam();
+    std::string why;
+    const std::optional<RecordTable> table = parse_records(c.text, why);
+    EXPECT_EQ(table.has_value(), c.good) << why;
+    EXPECT_EQ(why.empty(), c.good) << why;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ParseRecords,
+    ::testing::Values(ParseCase{"header_only", "tessera-records 1\n", true},
+                      ParseCase{"records_comments_blanks", "tessera-records 1\n# c\n\n1 3 20 5000\n2 5 300 900000\n", true},
+                      ParseCase{"no_final_newline", "tessera-records 1\n1 3 20 5000", true},
+                      ParseCase{"crlf", "tessera-records 1\r\n1 3 20 5000\r\n", true},
+                      ParseCase{"empty", "", false},
+                      ParseCase{"no_header", "1 3 20 5000\n", false},
+                      ParseCase{"other_version", "tessera-records 2\n", false},
+                      ParseCase{"three_fields", "tessera-records 1\n1 3 20\n", false},
+                      ParseCase{"five_fields", "tessera-records 1\n1 3 20 5000 7\n", false},
+                      ParseCase{"size_six", "tessera-records 1\n1 6 20 5000\n", false},
+                      ParseCase{"picture_256", "tessera-records 1\n256 3 20 5000\n", false},
+                      ParseCase{"no_moves", "tessera-records 1\n1 3 0 5000\n", false},
+                      ParseCase{"negative_time", "tessera-records 1\n1 3 20 -5\n", false},
+                      ParseCase{"word", "tessera-records 1\n1 3 twenty 5000\n", false},
+                      ParseCase{"twice", "tessera-records 1\n1 3 20 5000\n1 3 21 4000\n", false},
+                      ParseCase{"nul", std::string("tessera-records 1\n1 3 2\0 5\n", 27), false}),
+    [](const ::testing::TestParamInfo<ParseCase>& info) { return std::string(info.param.name); });
+
+TEST(RecordsText, WrittenTextReadsBackTheSame) {
+    const RecordTable table{{{1, 3}, {20, 5000}}, {{3, 5}, {412, 1'234'567}}, {{0, 4}, {1, 0}}};
+    std::string why;
+    EXPECT_EQ(parse_records(format_records(table), why), table) << why;
+}
+
+TEST(RecordsPath, TheUsersStateFolder) {
+    auto path = [](std::map<std::string, std::string> env) {
+        return default_records_path([&](const char* name) -> const char* {
+            auto found = env.find(name);
+            return found == env.end() ? nullptr : found->second.c_str();
+        });
+    };
+    EXPECT_EQ(path({{"XDG_STATE_HOME", "/s"}, {"HOME", "/h"}}), "/s/tessera/records");
+    EXPECT_EQ(path({{"HOME", "/h"}}), "/h/.local/state/tessera/records");
+    EXPECT_EQ(path({{"HOME", "/h/"}}), "/h/.local/state/tessera/records");
+    // Empty or relative folders are ignored.
+    EXPECT_EQ(path({{"XDG_STATE_HOME", ""}, {"HOME", "/h"}}), "/h/.local/state/tessera/records");
+    EXPECT_EQ(path({{"XDG_STATE_HOME", "state"}, {"HOME", "/h"}}), "/h/.local/state/tessera/records");
+    EXPECT_EQ(path({{"HOME", "h"}}), "");
+    EXPECT_EQ(path({}), "");
+}
+
+class RecordBookTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder = fs::temp_directory_path() / ("tessera-records-" + std::to_string(::getpid()) + "-" +
+                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder);
+        path = (folder / "state" / "tessera" / "records").string();
+    }
+    void TearDown() override {
+        ::chmod(folder.c_str(), 0700);
+        fs::remove_all(folder);
+    }
+
+    std::string read(const std::string& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    void write(const std::string& file, const std::string& text) {
+        fs::create_directories(fs::path(file).parent_path());
+        std::ofstream(file, std::ios::binary) << text;
+    }
+    std::vector<std::string> folder_names() {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(fs::path(path).parent_path()))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    int lines(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
+
+    fs::path folder;
+    std::string path;
+    std::ostringstream errors;
+};
+
+TEST_F(RecordBookTest, AFirstWinIsBothRecordsAndMakesTheFolder) {
+    RecordBook book(path, errors);
+    EXPECT_TRUE(book.table().empty());
+    const Improvement improved = book.add(2, 4, 118, 254'300);
+    EXPECT_TRUE(improved.fewer_moves);
+    EXPECT_TRUE(improved.better_time);
+    EXPECT_EQ(read(path), "tessera-records 1\n# picture  tiles-per-side  fewest-moves  best-time-ms\n2 4 118 254300\n");
+    // The folders it made are the user's alone; nothing else is left there.
+    struct stat info {};
+    ASSERT_EQ(::stat((folder / "state").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    EXPECT_EQ(folder_names(), std::vector<std::string>{"records"});
+    EXPECT_EQ(errors.str(), "");
+}
+
+TEST_F(RecordBookTest, EachRecordKeepsItsOwnBest) {
+    RecordBook book(path, errors);
+    book.add(1, 3, 30, 60'000);
+    struct Win {
+        int moves;
+        int64_t time_ms;
+        bool fewer, faster;
+        Best best;
+    };
+    const Win wins[] = {
+        {32, 50'000, false, true, {30, 50'000}},   // slower in moves, quicker
+        {25, 70'000, true, false, {25, 50'000}},   // fewer moves, slower
+        {25, 50'000, false, false, {25, 50'000}},  // a tie is no record
+        {20, 40'000, true, true, {20, 40'000}},
+    };
+    for (const Win& win : wins) {
+        const Improvement improved = book.add(1, 3, win.moves, win.time_ms);
+        EXPECT_EQ(improved.fewer_moves, win.fewer) << win.moves;
+        EXPECT_EQ(improved.better_time, win.faster) << win.moves;
+        EXPECT_EQ(book.best(1, 3), win.best) << win.moves;
+    }
+    // Another picture, another size: records of their own.
+    EXPECT_EQ(book.best(2, 3), std::nullopt);
+    EXPECT_EQ(book.best(1, 4), std::nullopt);
+    // What was written reads back.
+    RecordBook again(path, errors);
+    EXPECT_EQ(again.best(1, 3), (Best{20, 40'000}));
+}
+
+TEST_F(RecordBookTest, AnotherRunsRecordsAreMergedNotLost) {
+    RecordBook first(path, errors);
+    RecordBook second(path, errors);
+    first.add(1, 3, 30, 60'000);
+    second.add(3, 5, 400, 900'000);
+    RecordBook later(path, errors);
+    EXPECT_EQ(later.best(1, 3), (Best{30, 60'000}));
+    EXPECT_EQ(later.best(3, 5), (Best{400, 900'000}));
+}
+
+TEST_F(RecordBookTest, ADamagedFileIsSetAsideWithOneLine) {
+    write(path, "tessera-records 1\n1 3 banana 5000\n");
+    RecordBook book(path, errors);
+    EXPECT_TRUE(book.table().empty());
+    EXPECT_EQ(read(path + ".damaged"), "tessera-records 1\n1 3 banana 5000\n");
+    EXPECT_FALSE(fs::exists(path));
+    EXPECT_EQ(lines(errors.str()), 1);
+    EXPECT_NE(errors.str().find("damaged (line 2"), std::string::npos) << errors.str();
+    EXPECT_NE(errors.str().find(path + ".damaged"), std::string::npos) << errors.str();
+    // Records start afresh and are written again.
+    book.add(1, 3, 30, 60'000);
+    EXPECT_EQ(RecordBook(path, errors).best(1, 3), (Best{30, 60'000}));
+    EXPECT_EQ(lines(errors.str()), 1);
+}
+
+TEST_F(RecordBookTest, AnEarlierDamagedFileIsNotWrittenOver) {
+    write(path + ".damaged", "older\n");
+    write(path, "garbage\n");
+    RecordBook book(path, errors);
+    EXPECT_EQ(read(path + ".damaged"), "older\n");
+    EXPECT_EQ(read(path + ".damaged.2"), "garbage\n");
+}
+
+TEST_F(RecordBookTest, AFileDamagedWhileRunningIsSetAsideAtTheNextWin) {
+    RecordBook book(path, errors);
+    book.add(1, 3, 30, 60'000);
+    write(path, "tessera-records 1\n1 3 30\n");
+    book.add(1, 3, 28, 50'000);
+    EXPECT_EQ(read(path + ".damaged"), "tessera-records 1\n1 3 30\n");
+    EXPECT_EQ(RecordBook(path, errors).best(1, 3), (Best{28, 50'000}));
+    EXPECT_EQ(lines(errors.str()), 1);
+}
+
+TEST_F(RecordBookTest, AFileThatCannotBeReadIsNeverWrittenOver) {
+    // A folder where the file should be: not readable as records, and not
+    // to be replaced.
+    fs::create_directories(path);
+    RecordBook book(path, errors);
+    book.add(1, 3, 30, 60'000);
+    EXPECT_TRUE(fs::is_directory(path));
+    EXPECT_EQ(lines(errors.str()), 1);
+    EXPECT_NE(errors.str().find("cannot read"), std::string::npos) << errors.str();
+    // The run keeps its records in memory.
+    EXPECT_EQ(book.best(1, 3), (Best{30, 60'000}));
+}
+
+TEST_F(RecordBookTest, AFolderThatTakesNoFileIsSaidAndTheGameGoesOn) {
+    if (::geteuid() == 0) {
+        // Root writes anywhere; a file where the folder should be stops it.
+        write((folder / "state").string(), "not a folder");
+    } else {
+        fs::create_directories(folder / "state" / "tessera");
+        ::chmod((folder / "state" / "tessera").c_str(), 0500);
+    }
+    RecordBook book(path, errors);
+    const Improvement improved = book.add(1, 3, 30, 60'000);
+    EXPECT_TRUE(improved.fewer_moves);
+    EXPECT_EQ(lines(errors.str()), 1) << errors.str();
+    ::chmod((folder / "state" / "tessera").c_str(), 0700);
+}
+
+TEST_F(RecordBookTest, NoPathKeepsNothingAndWritesNothing) {
+    RecordBook book("", errors);
+    EXPECT_FALSE(book.kept());
+    EXPECT_TRUE(book.add(1, 3, 30, 60'000).fewer_moves);
+    EXPECT_EQ(book.best(1, 3), (Best{30, 60'000}));
+    EXPECT_FALSE(fs::exists(folder));
+    EXPECT_EQ(errors.str(), "");
+}
+
+}  // namespace

@@ -1,0 +1,61 @@
+// The window's title, in each of its forms.
+#include <gtest/gtest.h>
+
+#include "companion/title.h"
+
+namespace {
+
+using namespace tessera::companion;
+
+TEST(Title, Pieces) {
+    EXPECT_EQ(picture_name(1), "Earth");
+    EXPECT_EQ(picture_name(2), "Rocks");
+    EXPECT_EQ(picture_name(3), "Grass");
+    EXPECT_EQ(picture_name(0), "picture 0");
+    EXPECT_EQ(difficulty_name(3), "Easy");
+    EXPECT_EQ(difficulty_name(4), "Hard");
+    EXPECT_EQ(difficulty_name(5), "Mind Boggling");
+    EXPECT_EQ(moves_text(0), "0 moves");
+    EXPECT_EQ(moves_text(1), "1 move");
+    EXPECT_EQ(moves_text(34), "34 moves");
+    const std::pair<int64_t, const char*> clocks[] = {
+        {0, "0:00"},          {999, "0:00"},          {1000, "0:01"},        {125'999, "2:05"},
+        {3'599'999, "59:59"}, {3'600'000, "1:00:00"}, {36'061'000, "10:01:01"}, {-5, "0:00"},
+    };
+    for (const auto& [ms, text] : clocks) EXPECT_EQ(clock_text(ms), text) << ms;
+}
+
+struct TitleCase {
+    const char* name;
+    TitleFacts facts;
+    const char* title;
+};
+
+class TitleTable : public ::testing::TestWithParam<TitleCase> {};
+
+TEST_P(TitleTable, Reads) { EXPECT_EQ(title_text(GetParam().facts), GetParam().title); }
+
+TitleFacts facts(bool showing, bool won, bool thinking, int moves, int64_t ms, std::optional<Best> best = {},
+                 Improvement improved = {}) {
+    TitleFacts f;
+    f.showing = showing, f.won = won, f.thinking = thinking;
+    f.picture = 2, f.side = 4, f.moves = moves, f.time_ms = ms;
+    f.best = best, f.improved = improved;
+    return f;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, TitleTable,
+    ::testing::Values(
+        TitleCase{"no_game", facts(false, false, false, 0, 0), "Tessera"},
+        TitleCase{"playing", facts(true, false, false, 34, 125'000), "Tessera - Rocks, Hard - 34 moves - 2:05"},
+        TitleCase{"thinking", facts(true, false, true, 1, 5'000), "Tessera - Rocks, Hard - 1 move - 0:05 - thinking"},
+        TitleCase{"won", facts(true, true, false, 34, 125'000, Best{30, 108'000}),
+                  "Tessera - Rocks, Hard - solved in 34 moves, 2:05 - best 30 moves, 1:48"},
+        TitleCase{"won_records", facts(true, true, false, 28, 100'000, Best{28, 100'000}, Improvement{true, true}),
+                  "Tessera - Rocks, Hard - solved in 28 moves, 1:40 - best 28 moves (new), 1:40 (new)"},
+        TitleCase{"won_no_records_kept", facts(true, true, false, 28, 100'000),
+                  "Tessera - Rocks, Hard - solved in 28 moves, 1:40"}),
+    [](const ::testing::TestParamInfo<TitleCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
