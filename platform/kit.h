@@ -274,7 +274,8 @@ struct File {
 // Creates the file for writing. The bytes go to a new file beside it, under a
 // temporary name; closing it flushes that file to the disk and renames it
 // over the old one, so a file of that name is always either the old one,
-// whole, or the new one, whole. Fails (ErrFile) for a read-only file, a
+// whole, or the new one, whole (a created file still open when the program
+// ends is dropped). Fails (ErrFile) for a read-only file, a
 // folder of that name, a folder that takes no new file, or storage the host
 // refuses. (A device is written as it is.)
 int file_create(File& file, std::string_view name);
