@@ -148,5 +148,10 @@ IndexedImage indexed_frame();
 // The frame as 0xAARRGGBB words, width x height as for indexed_frame, with the
 // mouse cursor drawn over it where it is visible.
 void render_rgba(uint32_t* out, int& width, int& height);
+// As render_rgba, with the graphics screen's 320 x 200 indices taken from
+// `screen` instead of the machine's own: a front end's layer over the game's
+// screen (the companion's) is shown through the hardware palette and below
+// the mouse cursor. In text mode `screen` is not used.
+void render_rgba_from(const uint8_t* screen, uint32_t* out, int& width, int& height);
 
 }  // namespace kit::core

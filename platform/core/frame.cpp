@@ -122,8 +122,11 @@ IndexedImage indexed_frame() {
     return image;
 }
 
-void render_rgba(uint32_t* out, int& width, int& height) {
-    const IndexedImage image = indexed_frame();
+void render_rgba(uint32_t* out, int& width, int& height) { render_rgba_from(nullptr, out, width, height); }
+
+void render_rgba_from(const uint8_t* screen, uint32_t* out, int& width, int& height) {
+    IndexedImage image = indexed_frame();
+    if (screen != nullptr && graphics_mode()) image.pixels = screen;
     width = image.width;
     height = image.height;
     uint32_t colours[256];

@@ -86,4 +86,36 @@ TEST_F(CursorFrameTest, VisibleCursorIsDrawnOverTheFrameInItsColourWithABlackOut
     EXPECT_EQ(out[(y + 5) * 320 + x + 1], blue);
 }
 
+TEST_F(CursorFrameTest, ALayerOfTheFrontEndsIsShownBelowTheCursor) {
+    std::vector<uint8_t> palette(768, 0);
+    palette[255 * 3] = 63, palette[255 * 3 + 1] = 63, palette[255 * 3 + 2] = 63;  // entry 255 white
+    palette[3 * 3 + 2] = 42;                                                     // entry 3 blue
+    palette[4 * 3] = 42;                                                         // entry 4 red
+    kit::write_dac_palette(palette.data());
+    kit::set_fill_style(0, 3, 0);
+    kit::draw_box(0, 0, 319, 199, kit::BoxFill);
+    ASSERT_EQ(kit::mouse_init(), kit::Ok);
+    kit::set_cursor_shape(0, 255);
+    kit::core::inject_mouse_move(100, 50);
+    kit::cursor_show(1);
+    const int x = kit::core::cursor_state().x, y = kit::core::cursor_state().y;
+
+    const std::vector<uint8_t> layer(320 * 200, 4);  // all red
+    std::vector<uint32_t> out(640 * 400);
+    int width = 0, height = 0;
+    kit::core::render_rgba_from(layer.data(), out.data(), width, height);
+    ASSERT_EQ(width, 320);
+    const uint32_t red = 0xFFAA0000u, white = 0xFFFFFFFFu, black = 0xFF000000u;
+    EXPECT_EQ(out[(y + 40) * 320 + x], red);
+    EXPECT_EQ(out[y * 320 + x], black);
+    EXPECT_EQ(out[(y + 5) * 320 + x + 1], white);
+    EXPECT_EQ(pixel(x, y + 40), 3);  // the screen keeps its own pixels
+
+    // In text mode the layer is not the screen's: the text screen is shown.
+    kit::display_mode(0);
+    kit::core::render_rgba_from(layer.data(), out.data(), width, height);
+    EXPECT_EQ(width, 640);
+    EXPECT_EQ(out[0], black);
+}
+
 }  // namespace
