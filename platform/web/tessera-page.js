@@ -45,9 +45,10 @@
   }
 
   function showNotice(text) {
-    noticeBar.textContent = text;
+    $('notice-text').textContent = text;
     noticeBar.hidden = false;
   }
+  $('notice-close').addEventListener('click', () => { noticeBar.hidden = true; });
 
   function describe(error) {
     if (!error) return 'unknown error';

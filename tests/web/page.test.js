@@ -246,6 +246,8 @@ describe('the page through what a browser does to it', () => {
       assert.match(await page.textContent('#notice'), /keeps no storage/);
       await startGame(page);
       await slideNextToGap(page);
+      await page.click('#notice-close');
+      assert.equal(await page.isVisible('#notice'), false);
       await closePage(page);
     });
   }
