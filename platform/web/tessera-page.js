@@ -655,6 +655,20 @@
 
   window.tessera = {
     screen: () => hooks.screen(),
+    // The canvas the newest frame was put on, at the frame's own size, as RGB
+    // triples: what the page shows, mouse cursor included, before scaling.
+    canvas: () => {
+      if (!display.image) return null;
+      const { width, height } = display.source;
+      const rgba = display.source.getContext('2d').getImageData(0, 0, width, height).data;
+      const rgb = new Uint8Array(width * height * 3);
+      for (let i = 0; i < width * height; i += 1) {
+        rgb[3 * i] = rgba[4 * i];
+        rgb[3 * i + 1] = rgba[4 * i + 1];
+        rgb[3 * i + 2] = rgba[4 * i + 2];
+      }
+      return { width, height, rgb };
+    },
     state: () => (run.active ? hooks.state() : run.finalState),
     text: () => (run.active ? hooks.text() : run.finalText),
     get running() { return run.active; },

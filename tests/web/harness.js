@@ -199,26 +199,35 @@ function headlessScreen(script, { gameArguments = [], files = {} } = {}) {
   }
 }
 
-async function pageScreen(page) {
-  const screen = await page.evaluate(() => {
-    const s = window.tessera.screen();
+// The machine's screen as the kit holds it (no mouse cursor), or with
+// `which` 'canvas' what the page put on its canvas (the cursor included).
+async function pageScreen(page, which = 'screen') {
+  const screen = await page.evaluate((name) => {
+    const s = window.tessera[name]();
     return { width: s.width, height: s.height, rgb: Array.from(s.rgb) };
-  });
+  }, which);
   return { width: screen.width, height: screen.height, rgb: Buffer.from(screen.rgb) };
 }
 
-// How many pixels differ, and where the first one is.
-function compareScreens(a, b) {
+// How many pixels differ, where the first one is, and the box around all.
+function compareScreens(a, b, { withBox = false } = {}) {
   if (a.width !== b.width || a.height !== b.height) return { differing: -1, first: null };
   let differing = 0;
   let first = null;
+  const box = { left: Infinity, top: Infinity, right: -1, bottom: -1 };
   for (let i = 0; i < a.width * a.height; i += 1) {
     if (a.rgb[3 * i] !== b.rgb[3 * i] || a.rgb[3 * i + 1] !== b.rgb[3 * i + 1] || a.rgb[3 * i + 2] !== b.rgb[3 * i + 2]) {
       differing += 1;
-      if (!first) first = { x: i % a.width, y: Math.floor(i / a.width) };
+      const x = i % a.width;
+      const y = Math.floor(i / a.width);
+      if (!first) first = { x, y };
+      box.left = Math.min(box.left, x);
+      box.top = Math.min(box.top, y);
+      box.right = Math.max(box.right, x);
+      box.bottom = Math.max(box.bottom, y);
     }
   }
-  return { differing, first };
+  return withBox ? { differing, first, box: differing ? box : null } : { differing, first };
 }
 
 // The board as a GridSize x GridSize array of Numbers, [column][row].

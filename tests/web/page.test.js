@@ -105,7 +105,13 @@ describe('the page', () => {
     assert.equal(shown.width, h.ScreenWidth);
     assert.equal(shown.height, h.ScreenHeight);
     assert.deepEqual(h.compareScreens(shown, shot), { differing: 0, first: null });
-    // The canvas is 4:3 and the page shows something other than black.
+    // The canvas has the same pixels, but for the mouse cursor drawn over
+    // them: at most its 12 x 19 arrow differs.
+    const canvas = await h.pageScreen(page, 'canvas');
+    const { box: cursor } = h.compareScreens(canvas, shot, { withBox: true });
+    assert.ok(cursor === null || (cursor.right - cursor.left < 12 && cursor.bottom - cursor.top < 19),
+              `the canvas differs beyond the cursor: ${JSON.stringify(cursor)}`);
+    // The picture is shown at 4:3.
     const box = await page.locator('#screen').boundingBox();
     assert.ok(Math.abs(box.width / box.height - 4 / 3) < 0.01, `canvas shape ${box.width} x ${box.height}`);
     await closePage(page);
