@@ -7,7 +7,9 @@
 #include <SDL_syswm.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "platform/kit.h"
 
@@ -108,10 +110,39 @@ bool place_on_a_display(const WindowPlace& place) {
 
 }  // namespace
 
+// SDL opens X's input method in the locale the environment names, and in
+// a UTF-8 locale that loads its compose tables: about 10 ms, most of the
+// time SDL takes to start. The game reads keys as key presses, never through
+// an input method, so SDL starts in the C locale; the environment is put
+// back as it was straight after.
+class PlainLocaleWhileStarting {
+public:
+    PlainLocaleWhileStarting() {
+        if (const char* value = std::getenv("LC_ALL")) saved_ = value;
+        setenv("LC_ALL", "C", 1);
+    }
+    ~PlainLocaleWhileStarting() {
+        if (saved_)
+            setenv("LC_ALL", saved_->c_str(), 1);
+        else
+            unsetenv("LC_ALL");
+    }
+    PlainLocaleWhileStarting(const PlainLocaleWhileStarting&) = delete;
+    PlainLocaleWhileStarting& operator=(const PlainLocaleWhileStarting&) = delete;
+
+private:
+    std::optional<std::string> saved_;
+};
+
 bool start_video(std::string& error) {
     constexpr int Tries = 5;
     for (int attempt = 1;; ++attempt) {
-        if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        int started = 0;
+        {
+            PlainLocaleWhileStarting plain;
+            started = SDL_Init(SDL_INIT_VIDEO);
+        }
+        if (started != 0) {
             error = SDL_GetError();
             return false;
         }
