@@ -268,6 +268,7 @@
   const audio = {
     context: null,
     source: null,
+    played: [],   // { rate, length } of each sound handed to Web Audio
 
     available() {
       return !!AudioContextClass;
@@ -310,6 +311,7 @@
         source.connect(context.destination);
         source.start();
         this.source = source;
+        this.played.push({ rate: buffer.sampleRate, length: buffer.length });
       } catch (error) {
         // A lost context: the game plays on silently until it is revived.
         console.warn('Tessera: a sound could not be played: ' + describe(error));

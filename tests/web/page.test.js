@@ -18,6 +18,17 @@ const SaveItem = { x: 40, y: 44 };
 const QuitItem = { x: 40, y: 66 };
 const ProjectMenuKey = 1;
 
+// The game's sounds: each voice file's one block of 8-bit samples, played
+// at 1,000,000 / (256 - time constant) samples a second.
+const VoiceFiles = fs.readdirSync(path.join(__dirname, '..', '..', 'assets'))
+  .filter((name) => /^sound\d\.voc$/.test(name))
+  .map((name) => {
+    const voc = fs.readFileSync(path.join(__dirname, '..', '..', 'assets', name));
+    const block = voc.readUInt16LE(20);
+    const length = voc[block + 1] | (voc[block + 2] << 8) | (voc[block + 3] << 16);
+    return { rate: Math.floor(1000000 / (256 - voc[block + 4])), samples: length - 2 };
+  });
+
 let server;
 let browser;
 
@@ -94,6 +105,12 @@ describe('the page', () => {
     assert.equal(s.PictureIndex, 1, 'Earth is the first picture');
     assert.equal(s.GameStarted, false);
     assert.equal(await page.isVisible('#cover'), false);
+    // The start-up sound went to Web Audio whole, at its voice file's rate.
+    const played = await page.evaluate(() => window.tessera.audio.played);
+    assert.ok(played.length >= 1, 'a sound was played');
+    for (const sound of played) assert.ok(VoiceFiles.some((voice) => voice.rate === sound.rate &&
+                                                                        voice.samples === sound.length),
+                                          `${JSON.stringify(sound)} is one of the voice files`);
     await closePage(page);
   });
 
