@@ -31,7 +31,7 @@ Companion::Companion(Options options, std::ostream& errors)
     : options_(std::move(options)),
       errors_(errors),
       records_(options_.records_path, errors),
-      solver_(options_.wait_for_hints, options_.solve) {}
+      solver_(options_.wait_for_hints, options_.solve, options_.hint_answered) {}
 
 void Companion::observe(const GameView& view, int64_t now_ns) {
     view_ = view;
@@ -42,7 +42,7 @@ void Companion::observe(const GameView& view, int64_t now_ns) {
         improved_ = records_.add(watch_.picture(), watch_.side(), watch_.moves(), time_ms);
         best_ = records_.best(watch_.picture(), watch_.side());
     }
-    take_hint_answer();
+    if (thinking_) take_hint_answer();
     deliver_arrows();
 }
 

@@ -51,6 +51,9 @@ struct Options {
     std::function<void(int x, int y)> press;
     // The solver (tests give their own); unset: the solver of solver/.
     HintSolver::Solve solve;
+    // Called on the solver's worker thread when a hint's answer is ready: a
+    // front end waiting for input wakes up and calls observe(), which shows it.
+    std::function<void()> hint_answered;
 };
 
 struct Status {
@@ -94,19 +97,23 @@ public:
 
     Status status(int64_t now_ns) const;
     std::string title(int64_t now_ns) const;
-    // Whether anything is drawn over the screen now.
+    // Whether anything is drawn over the screen now; the picture while the
+    // player peeks; the outlined tile (0 for none).
     bool overlay_showing(int64_t now_ns) const;
+    bool peeking() const;
+    int hint_tile_at(int64_t now_ns) const { return hint_showing(now_ns) ? hint_tile_ : 0; }
     // `out` (320 x 200 indices) becomes `screen` with the overlays on it.
     void draw_overlay(const uint8_t* screen, uint8_t* out, int64_t now_ns) const;
     // The next clock time at which the title or the overlay changes with no
     // input (the time's next second, a hint's outline going), or INT64_MAX.
     int64_t next_change_ns(int64_t now_ns) const;
-    // The solver is working on a hint.
+    // A hint was asked for and its answer has not been taken yet.
     bool thinking() const { return thinking_; }
+    // The solver's worker has a hint in hand or waiting, right now.
+    bool solving() const { return solver_.busy(); }
 
 private:
     bool board_play() const;
-    bool peeking() const;
     bool hint_showing(int64_t now_ns) const;
     void ask_for_hint();
     void take_hint_answer();

@@ -17,6 +17,7 @@ struct HintSolver::Shared {
     std::mutex mutex;
     std::condition_variable changed;
     Solve solve;
+    std::function<void()> answered_call;
     std::optional<Numbers> job;       // waiting for the worker
     bool working = false;             // the worker has a job in hand
     std::optional<HintAnswer> answer; // done, not yet taken
@@ -25,8 +26,10 @@ struct HintSolver::Shared {
     bool stop = false;
 };
 
-HintSolver::HintSolver(bool wait, Solve solve) : shared_(std::make_shared<Shared>()), wait_(wait) {
+HintSolver::HintSolver(bool wait, Solve solve, std::function<void()> answered)
+    : shared_(std::make_shared<Shared>()), wait_(wait) {
     shared_->solve = solve ? std::move(solve) : Solve([](const Numbers& board) { return solver::solve(board); });
+    shared_->answered_call = std::move(answered);
 }
 
 HintSolver::~HintSolver() {
@@ -84,6 +87,11 @@ void HintSolver::work(std::shared_ptr<Shared> shared) {
         shared->answer = std::move(answer);
         ++shared->answered;
         shared->changed.notify_all();
+        if (shared->answered_call) {
+            lock.unlock();
+            shared->answered_call();
+            lock.lock();
+        }
     }
 }
 

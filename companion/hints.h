@@ -33,7 +33,9 @@ public:
     // `wait`: each request is answered before request() returns (the worker
     // still does the work), so that a scripted run repeats exactly.
     // `solve` is the solver (tests give one of their own); it may throw.
-    explicit HintSolver(bool wait, Solve solve = {});
+    // `answered` is called on the worker's thread each time an answer is
+    // ready, so that a front end waiting for input can wake up and take it.
+    explicit HintSolver(bool wait, Solve solve = {}, std::function<void()> answered = {});
     ~HintSolver();
     HintSolver(const HintSolver&) = delete;
     HintSolver& operator=(const HintSolver&) = delete;

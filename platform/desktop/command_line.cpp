@@ -58,7 +58,12 @@ std::string help_text() {
            "  TESSERA_SOUND=0        play without a sound card\n"
            "  TESSERA_PRINTER=PATH   file or device the order form is printed to (default: lp)\n"
            "  TESSERA_RECORD=FILE    write this run's input as a script for tessera-headless\n"
+           "  TESSERA_COMPANION=0    no moves, time and records in the title, no arrows, peek or hints\n"
+           "  TESSERA_SHUFFLE=fresh  deal new boards each launch instead of the game's own sequence\n"
            "\n"
+           "During a game the arrow keys slide tiles, Tab or the middle button shows the whole\n"
+           "picture while held, and H outlines the next move. Records are kept in\n"
+           "$XDG_STATE_HOME/tessera/records.\n"
            "F12 saves the screen as a PNG in your pictures folder.\n"
            "The window remembers its size and place in $XDG_CONFIG_HOME/tessera/;\n"
            "saved sessions live in $XDG_DATA_HOME/tessera/.\n";

@@ -99,6 +99,12 @@ void EventRouter::handle(const SDL_Event& event, FrontEndRequests& requests) {
         break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
+        if (event.button.button == SDL_BUTTON_MIDDLE) {
+            deliver_move();
+            deliver_buttons();
+            sink_.middle_button(event.type == SDL_MOUSEBUTTONDOWN);
+            break;
+        }
         uint8_t bit = event.button.button == SDL_BUTTON_LEFT    ? LeftBit
                       : event.button.button == SDL_BUTTON_RIGHT ? RightBit
                                                                 : 0;
@@ -121,6 +127,15 @@ void EventRouter::handle(const SDL_Event& event, FrontEndRequests& requests) {
             deliver_move();
             deliver_buttons();
             sink_.key_typed(word);
+        }
+        break;
+    }
+    case SDL_KEYUP: {
+        const SDL_Keysym& key = event.key.keysym;
+        if (uint16_t word = bios_key_word(key.scancode, key.sym, key.mod)) {
+            deliver_move();
+            deliver_buttons();
+            sink_.key_released(word);
         }
         break;
     }

@@ -22,6 +22,10 @@ public:
     // The buttons changed to `state` (bit 0 left, bit 1 right) in one driver call.
     virtual void buttons_changed(uint8_t state) = 0;
     virtual void key_typed(uint16_t key_word) = 0;
+    // A key went up, and the middle button changed: the machine sees neither,
+    // the companion does (Tab and the middle button peek while held).
+    virtual void key_released(uint16_t key_word) { (void)key_word; }
+    virtual void middle_button(bool down) { (void)down; }
 };
 
 struct FrontEndRequests {

@@ -42,6 +42,26 @@ void InputSchedule::key_typed(uint16_t key_word) {
     hold(input);
 }
 
+void InputSchedule::key_released(uint16_t key_word) {
+    TimedInput input;
+    input.kind = TimedInput::Kind::KeyRelease;
+    input.key_word = key_word;
+    hold(input);
+}
+
+void InputSchedule::middle_button(bool down) {
+    TimedInput input;
+    input.kind = TimedInput::Kind::Middle;
+    input.down = down;
+    hold(input);
+}
+
+std::optional<std::pair<int, int>> InputSchedule::last_point() const {
+    for (auto it = held_.rbegin(); it != held_.rend(); ++it)
+        if (it->kind == TimedInput::Kind::Move) return std::pair{it->x, it->y};
+    return std::nullopt;
+}
+
 std::optional<int64_t> InputSchedule::next_due() const {
     if (held_.empty()) return std::nullopt;
     return held_.front().due_ns;

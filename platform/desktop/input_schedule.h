@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <deque>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/desktop/event_router.h"
@@ -15,12 +16,14 @@
 namespace kit::desktop {
 
 struct TimedInput {
-    enum class Kind { Move, Buttons, Key };
+    // KeyRelease and Middle reach only the companion, in order with the rest.
+    enum class Kind { Move, Buttons, Key, KeyRelease, Middle };
     Kind kind = Kind::Move;
     int64_t due_ns = 0;  // a whole millisecond of clock time
     int x = 0, y = 0;    // Move
     uint8_t buttons = 0; // Buttons: the new state
     uint16_t key_word = 0;
+    bool down = false;   // Middle
 };
 
 class InputSchedule final : public InputSink {
@@ -35,8 +38,12 @@ public:
     void pointer_moved(int x, int y) override;
     void buttons_changed(uint8_t state) override;
     void key_typed(uint16_t key_word) override;
+    void key_released(uint16_t key_word) override;
+    void middle_button(bool down) override;
 
     bool empty() const { return held_.empty(); }
+    // Where the last pointer move held back puts the pointer, if one is.
+    std::optional<std::pair<int, int>> last_point() const;
     std::optional<int64_t> next_due() const;
     // Removes and returns, in the order it was taken, the input due by `clock_ns`.
     std::vector<TimedInput> take_due(int64_t clock_ns);

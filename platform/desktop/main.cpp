@@ -12,10 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "app/game_view.h"
 #include "app/tessera.h"
 #include "platform/core/built_in_files.h"
 #include "platform/core/printer_device.h"
 #include "platform/desktop/command_line.h"
+#include "platform/desktop/companion_glue.h"
 #include "platform/desktop/desktop_host.h"
 #include "platform/desktop/folders.h"
 #include "platform/desktop/window_memory.h"
@@ -74,6 +76,10 @@ int main(int argc, char** argv) {
     kit::desktop::ParsedSettings parsed = kit::desktop::parse_settings(environment);
     for (const std::string& problem : parsed.problems) std::fprintf(stderr, "%s\n", problem.c_str());
     const kit::desktop::DesktopSettings& settings = parsed.settings;
+    std::vector<std::string> companion_problems;
+    kit::desktop::CompanionSettings companion_settings =
+        kit::desktop::companion_settings(environment, companion_problems);
+    for (const std::string& problem : companion_problems) std::fprintf(stderr, "%s\n", problem.c_str());
     const std::string data_folder = kit::desktop::data_folder(environment);
     const std::string place_file = kit::desktop::config_folder(environment) + "/window.conf";
 
@@ -108,6 +114,10 @@ int main(int argc, char** argv) {
 
     kit::desktop::DesktopHost host(window, open_printer(settings), open_recording(settings));
     host.keep_files(kit::desktop::pictures_folder(environment, data_folder), place_file);
+    // Beside the game: moves and time in the title, arrows, peek, hints, records.
+    kit::desktop::CompanionGlue companion(std::move(companion_settings),
+                                          kit::desktop::GameHooks{Game_View, Seed_Random_From});
+    host.accompany(&companion);
     kit::core::Settings machine;
     machine.sound_present = settings.sound_present;
     machine.speed = settings.speed;

@@ -102,6 +102,31 @@ TEST(EventRouter, TheMiddleButtonIsNotThere) {
     EXPECT_TRUE(r.sink.calls.empty());
 }
 
+// The machine has no middle button and sees no key going up; the companion
+// sees both, in order with the rest.
+TEST(EventRouter, KeyReleasesAndTheMiddleButtonGoToTheCompanion) {
+    class CompanionSink : public RecordingSink {
+    public:
+        void key_released(uint16_t word) override { calls.push_back("release " + std::to_string(word)); }
+        void middle_button(bool down) override { calls.push_back(down ? "middle down" : "middle up"); }
+    };
+    CompanionSink sink;
+    EventRouter router{sink, [](int x, int y) { return ScreenPoint{x / 3, y / 3}; }};
+    FrontEndRequests requests;
+    SDL_Event tab_up = key(SDL_SCANCODE_TAB, SDLK_TAB, KMOD_NONE);
+    tab_up.type = SDL_KEYUP;
+    SDL_Event shift_up = key(SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, KMOD_NONE);
+    shift_up.type = SDL_KEYUP;
+    for (const SDL_Event& event : {key(SDL_SCANCODE_TAB, SDLK_TAB, KMOD_NONE), motion(30, 30), tab_up, shift_up,
+                                   button(SDL_BUTTON_MIDDLE, true, 30, 30), button(SDL_BUTTON_MIDDLE, false, 30, 30)})
+        router.handle(event, requests);
+    router.end_batch();
+    // The move is handed over before what came after it; a modifier alone
+    // types nothing going down and nothing going up.
+    EXPECT_EQ(sink.calls, (std::vector<std::string>{"key 3849", "move 10 10", "release 3849", "middle down",
+                                                    "middle up"}));
+}
+
 TEST(EventRouter, KeysGoToTheKeyboardExceptTheWindowsOwn) {
     Router r;
     r.batch({key(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, KMOD_NONE), key(SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT),

@@ -58,4 +58,27 @@ TEST(InputSchedule, NothingIsHandedOverBeforeItIsDueAndEverythingInOrder) {
     EXPECT_TRUE(schedule.empty());
 }
 
+TEST(InputSchedule, ReleasesAndTheMiddleButtonKeepTheirPlace) {
+    InputSchedule schedule;
+    EXPECT_FALSE(schedule.last_point().has_value());
+    schedule.taken_at(3 * Ms);
+    schedule.key_typed(0x0F09);
+    schedule.pointer_moved(7, 8);
+    schedule.middle_button(true);
+    schedule.key_released(0x0F09);
+    schedule.middle_button(false);
+    EXPECT_EQ(schedule.last_point(), (std::pair{7, 8}));
+    std::vector<TimedInput> due = schedule.take_due(4 * Ms);
+    ASSERT_EQ(due.size(), 5u);
+    EXPECT_EQ(due[0].kind, TimedInput::Kind::Key);
+    EXPECT_EQ(due[1].kind, TimedInput::Kind::Move);
+    EXPECT_EQ(due[2].kind, TimedInput::Kind::Middle);
+    EXPECT_TRUE(due[2].down);
+    EXPECT_EQ(due[3].kind, TimedInput::Kind::KeyRelease);
+    EXPECT_EQ(due[3].key_word, 0x0F09);
+    EXPECT_EQ(due[4].kind, TimedInput::Kind::Middle);
+    EXPECT_FALSE(due[4].down);
+    EXPECT_FALSE(schedule.last_point().has_value());
+}
+
 }  // namespace

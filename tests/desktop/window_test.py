@@ -437,8 +437,10 @@ class WindowTest(unittest.TestCase):
     def test_a_session_saved_in_one_run_loads_in_the_next_from_another_folder(self):
         def menu_command(tessera, item):
             """A PROJECT command: 1 Load Session, 2 Save Session, 4 Quit."""
+            before = tessera.wait_until_still()
             tessera.click(40, 17)
-            time.sleep(0.5)
+            tessera.wait_for_change(before)
+            tessera.wait_until_still()       # the menu is open
             tessera.click(65, 25 + 11 * item - 3)
             time.sleep(0.5)
 
@@ -462,8 +464,9 @@ class WindowTest(unittest.TestCase):
         tessera.wait_until_still()
         tessera.click(260, 17)            # GO!: a shuffled board
         time.sleep(4)
+        board_only = tessera.wait_until_still()
         tessera.click(160, 100, button=3)  # the menu bar back
-        time.sleep(0.5)
+        tessera.wait_for_change(board_only)
         menu_command(tessera, 2)          # Save Session
         saved = board(tessera)
         menu_command(tessera, 4)          # Quit; no order form
@@ -483,6 +486,85 @@ class WindowTest(unittest.TestCase):
         self.assertIsNone(ImageChops.difference(saved, loaded).getbbox())
         send_close_request(self.display.name, tessera.window)
         self.assertEqual(tessera.wait_for_end(), 0)
+
+
+class CompanionTest(unittest.TestCase):
+    """The companion beside the game in the window: moves and time in the
+    title, an arrow key that slides a tile, Tab to peek; and the game alone
+    with TESSERA_COMPANION=0."""
+
+    setUp = WindowTest.setUp
+    tearDown = WindowTest.tearDown
+    start = WindowTest.start
+
+    def title(self, tessera):
+        return tessera.xdotool("getwindowname", str(tessera.window)).strip()
+
+    def wait_for_title(self, tessera, start):
+        deadline = time.monotonic() + PATIENCE_S
+        while time.monotonic() < deadline:
+            title = self.title(tessera)
+            if title.startswith(start):
+                return title
+            tessera.assert_running()
+            time.sleep(0.1)
+        raise AssertionError(f"the title never began {start!r}: {self.title(tessera)!r}")
+
+    def go(self, tessera):
+        """GO! on the title screen; the board once the shuffle is over, the
+        pointer parked on the menu bar's row."""
+        tessera.wait_until_still()
+        tessera.click(260, 17)
+        time.sleep(3)
+        tessera.xdotool("mousemove", "--window", str(tessera.window), *map(str, tessera.window_point(315, 5)))
+        return tessera.wait_until_still()
+
+    def test_moves_time_arrows_and_peek(self):
+        tessera = self.start()
+        self.assertEqual(self.title(tessera), "Tessera")
+        board = self.go(tessera)
+        # GO!'s own press slid the tile above the gap: the first move.
+        self.wait_for_title(tessera, "Tessera - Earth, Easy - 1 move - 0:0")
+        tessera.key("Up")            # the tile below the gap slides up
+        self.wait_for_title(tessera, "Tessera - Earth, Easy - 2 moves - ")
+        moved = tessera.wait_for_change(board)
+        moved = tessera.wait_until_still()
+
+        tessera.xdotool("keydown", "Tab")
+        peek = tessera.wait_for_change(moved)
+        tessera.xdotool("keyup", "Tab")
+        back = tessera.wait_for_change(peek)
+        back = tessera.wait_until_still()
+        self.assertIsNone(ImageChops.difference(back, moved).getbbox())
+
+        send_close_request(self.display.name, tessera.window)
+        self.assertEqual(tessera.wait_for_end(), 0)
+        lines = tessera.recorded()
+        # The arrow is recorded as the press it gave, in the middle of cell
+        # (3, 2); Tab was the companion's alone.
+        self.assertIn("click 265 99", lines)
+        self.assertNotIn("key 0x4800", lines)
+        self.assertNotIn("key 0x0F09", lines)
+        self.assertEqual(tessera.errors().count("tessera:"), 0, tessera.errors())
+
+    def test_without_the_companion_the_arrows_are_the_games(self):
+        tessera = self.start(settings={"TESSERA_COMPANION": "0"})
+        self.go(tessera)
+        tessera.key("Up")
+        deadline = time.monotonic() + PATIENCE_S
+        while "key 0x4800" not in tessera.recorded() and time.monotonic() < deadline:
+            time.sleep(0.1)
+        self.assertIn("key 0x4800", tessera.recorded())
+        self.assertEqual(self.title(tessera), "Tessera")
+        send_close_request(self.display.name, tessera.window)
+        self.assertEqual(tessera.wait_for_end(), 0)
+
+    def test_a_fresh_shuffle_deals_another_board(self):
+        usual = self.go(self.start())
+        send_close_request(self.display.name, self.run_.window)
+        self.assertEqual(self.run_.wait_for_end(), 0)
+        fresh = self.go(self.start(settings={"TESSERA_SHUFFLE": "fresh"}))
+        self.assertIsNotNone(ImageChops.difference(usual, fresh).getbbox())
 
 
 class CommandLineTest(unittest.TestCase):
