@@ -31,7 +31,7 @@ Companion::Companion(Options options, std::ostream& errors)
     : options_(std::move(options)),
       errors_(errors),
       records_(options_.records_path, errors),
-      solver_(options_.wait_for_hints, options_.solve, options_.hint_answered) {}
+      solver_(options_.wait_for_hints, options_.solve, options_.hint_answered, options_.post_hint) {}
 
 void Companion::observe(const GameView& view, int64_t now_ns) {
     view_ = view;

@@ -54,6 +54,10 @@ struct Options {
     // Called on the solver's worker thread when a hint's answer is ready: a
     // front end waiting for input wakes up and calls observe(), which shows it.
     std::function<void()> hint_answered;
+    // A front end without threads (a web page) hands requests to a solver of
+    // its own (a browser's worker) and gives the answers back through
+    // hint_delivered(); one that cannot has them solved on its own thread.
+    HintSolver::Post post_hint;
 };
 
 struct Status {
@@ -94,6 +98,11 @@ public:
     bool key_up(uint16_t key_word);
     // The middle mouse button peeks like Tab.
     void middle_button(bool down);
+    // Replaces Options::press.
+    void set_press(std::function<void(int x, int y)> press) { options_.press = std::move(press); }
+    // A hint's answer from a solver outside the program (Options::post_hint);
+    // it is shown at the next observe().
+    void hint_delivered(HintAnswer answer) { solver_.deliver(std::move(answer)); }
 
     Status status(int64_t now_ns) const;
     std::string title(int64_t now_ns) const;
@@ -107,6 +116,8 @@ public:
     // The next clock time at which the title or the overlay changes with no
     // input (the time's next second, a hint's outline going), or INT64_MAX.
     int64_t next_change_ns(int64_t now_ns) const;
+    // The game in play was won by the player's last move.
+    bool game_won() const { return watch_.won(); }
     // A hint was asked for and its answer has not been taken yet.
     bool thinking() const { return thinking_; }
     // The solver's worker has a hint in hand or waiting, right now.

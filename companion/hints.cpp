@@ -20,14 +20,15 @@ struct HintSolver::Shared {
     std::function<void()> answered_call;
     std::optional<Numbers> job;       // waiting for the worker
     bool working = false;             // the worker has a job in hand
+    int posted = 0;                   // requests handed to the outside solver, not yet answered
     std::optional<HintAnswer> answer; // done, not yet taken
     uint64_t asked = 0, answered = 0; // requests made, and answered or dropped
     bool worker_running = false;
     bool stop = false;
 };
 
-HintSolver::HintSolver(bool wait, Solve solve, std::function<void()> answered)
-    : shared_(std::make_shared<Shared>()), wait_(wait) {
+HintSolver::HintSolver(bool wait, Solve solve, std::function<void()> answered, Post post)
+    : shared_(std::make_shared<Shared>()), wait_(wait), post_(std::move(post)) {
     shared_->solve = solve ? std::move(solve) : Solve([](const Numbers& board) { return solver::solve(board); });
     shared_->answered_call = std::move(answered);
 }
@@ -39,6 +40,24 @@ HintSolver::~HintSolver() {
 }
 
 void HintSolver::request(Numbers board) {
+    if (post_) {
+        {
+            std::lock_guard lock(shared_->mutex);
+            ++shared_->asked;
+            ++shared_->posted;
+        }
+        if (post_(board)) return;
+        // No solver outside: this thread solves it.
+        HintAnswer answer;
+        answer.board = std::move(board);
+        try {
+            answer.moves = shared_->solve(answer.board);
+        } catch (const std::exception& error) {
+            answer.error = error.what();
+        }
+        deliver(std::move(answer));
+        return;
+    }
     std::unique_lock lock(shared_->mutex);
     // A job still waiting is dropped for this one: only the newest counts.
     if (shared_->job) ++shared_->answered;
@@ -52,6 +71,14 @@ void HintSolver::request(Numbers board) {
     if (wait_) shared_->changed.wait(lock, [&] { return shared_->answered >= ticket; });
 }
 
+void HintSolver::deliver(HintAnswer answer) {
+    std::lock_guard lock(shared_->mutex);
+    if (shared_->posted > 0) --shared_->posted;
+    shared_->answer = std::move(answer);
+    ++shared_->answered;
+    shared_->changed.notify_all();
+}
+
 std::optional<HintAnswer> HintSolver::take_answer() {
     std::lock_guard lock(shared_->mutex);
     return std::exchange(shared_->answer, std::nullopt);
@@ -59,7 +86,7 @@ std::optional<HintAnswer> HintSolver::take_answer() {
 
 bool HintSolver::busy() const {
     std::lock_guard lock(shared_->mutex);
-    return shared_->job.has_value() || shared_->working;
+    return shared_->job.has_value() || shared_->working || shared_->posted > 0;
 }
 
 void HintSolver::work(std::shared_ptr<Shared> shared) {

@@ -29,13 +29,18 @@ struct HintAnswer {
 class HintSolver {
 public:
     using Solve = std::function<Numbers(const Numbers&)>;
+    // Hands a request to a solver outside the program: true when it took it
+    // (the answer comes through deliver()), false when there is none (the
+    // request is then solved on the calling thread).
+    using Post = std::function<bool(const Numbers&)>;
 
     // `wait`: each request is answered before request() returns (the worker
     // still does the work), so that a scripted run repeats exactly.
     // `solve` is the solver (tests give one of their own); it may throw.
     // `answered` is called on the worker's thread each time an answer is
     // ready, so that a front end waiting for input can wake up and take it.
-    explicit HintSolver(bool wait, Solve solve = {}, std::function<void()> answered = {});
+    // `post` set: no thread is ever started (see Post).
+    explicit HintSolver(bool wait, Solve solve = {}, std::function<void()> answered = {}, Post post = {});
     ~HintSolver();
     HintSolver(const HintSolver&) = delete;
     HintSolver& operator=(const HintSolver&) = delete;
@@ -45,6 +50,8 @@ public:
     void request(Numbers board);
     // The newest answer not yet taken.
     std::optional<HintAnswer> take_answer();
+    // An answer of the outside solver (see Post).
+    void deliver(HintAnswer answer);
     // A request is waiting or being worked on.
     bool busy() const;
 
@@ -54,6 +61,7 @@ private:
 
     std::shared_ptr<Shared> shared_;
     bool wait_;
+    Post post_;
 };
 
 // A solution kept for the boards along its way.

@@ -115,7 +115,7 @@ int main(int argc, char** argv) {
     kit::desktop::DesktopHost host(window, open_printer(settings), open_recording(settings));
     host.keep_files(kit::desktop::pictures_folder(environment, data_folder), place_file);
     // Beside the game: moves and time in the title, arrows, peek, hints, records.
-    kit::desktop::CompanionGlue companion(std::move(companion_settings),
+    kit::desktop::CompanionGlue companion(companion_settings,
                                           kit::desktop::GameHooks{Game_View, Seed_Random_From});
     host.accompany(&companion);
     kit::core::Settings machine;

@@ -148,6 +148,7 @@
     waker: null,
     timer: 0,
     buttons: 0,
+    middle: 0,
     timerWakeups: 0,
     yields: new MessageChannel(),
   };
@@ -230,6 +231,12 @@
       input.buttons = buttons;
       queueInput({ kind: 1, buttons: buttons });
     }
+    // The middle button is the companion's (it peeks while held).
+    const middle = event.buttons & 4 ? 1 : 0;
+    if (middle !== input.middle) {
+      input.middle = middle;
+      queueInput({ kind: 4, buttons: middle });
+    }
   }
 
   stage.addEventListener('pointermove', pointerEvent);
@@ -261,6 +268,94 @@
     // focus); the browser keeps its shortcuts and function keys.
     if (!event.ctrlKey && !event.metaKey && !/^F\d+$/.test(event.code)) event.preventDefault();
   });
+  // A key let go reaches only the companion (Tab peeks while held).
+  window.addEventListener('keyup', (event) => {
+    if (!run.active || event.isComposing) return;
+    queueInput({ kind: 3, code: event.code || '', key: event.key || '', modifiers: modifierBits(event) });
+  });
+  // The window losing the keyboard: a key held now is never seen going up.
+  window.addEventListener('blur', () => {
+    if (run.active) queueInput({ kind: 3, code: 'Tab', key: 'Tab', modifiers: 0 });
+  });
+
+  // ------------------------------------------------------------ companion
+
+  // Hints are thought out by a worker of the page's own (solver-worker.js),
+  // so the game and the page keep their pace meanwhile; the answers wait here
+  // for the program (web_take_hint), which is woken for each.
+  const hints = {
+    worker: null,
+    broken: false,
+    answers: [],
+    next: 1,
+
+    request(board) {
+      if (this.broken || typeof Worker !== 'function') return false;
+      try {
+        if (!this.worker) {
+          this.worker = new Worker('solver-worker.js');
+          this.worker.onmessage = (event) => {
+            this.answers.push(event.data);
+            queueInput({ kind: 5 });
+          };
+          this.worker.onerror = (event) => {
+            event.preventDefault();
+            console.warn('Tessera: the hint solver stopped: ' + (event.message || 'an error'));
+            this.broken = true;
+            this.worker = null;
+            // The question is answered with none, so it is not waited for.
+            this.answers.push({ board: [], error: 'no solver' });
+            queueInput({ kind: 5 });
+          };
+        }
+        this.worker.postMessage({ id: this.next++, board: board });
+        return true;
+      } catch (error) {
+        console.warn('Tessera: no hint solver beside the page: ' + describe(error));
+        this.broken = true;
+        return false;
+      }
+    },
+
+    take() {
+      return this.answers.shift() || null;
+    },
+  };
+
+  // The companion's records live in the program's /state/tessera while it
+  // runs and in the browser's local storage between runs.
+  const RecordsFolder = '/state/tessera';
+  const RecordsKey = 'tessera.records.';
+  const records = {
+    load(fs) {
+      fs.mkdirTree(RecordsFolder);
+      try {
+        for (let i = 0; i < window.localStorage.length; i += 1) {
+          const key = window.localStorage.key(i);
+          if (key && key.startsWith(RecordsKey)) {
+            fs.writeFile(RecordsFolder + '/' + key.slice(RecordsKey.length), window.localStorage.getItem(key));
+          }
+        }
+      } catch (error) {
+        console.warn('Tessera: the records could not be read: ' + describe(error));
+      }
+    },
+    keep(files) {
+      try {
+        for (const [name, text] of Object.entries(files)) window.localStorage.setItem(RecordsKey + name, text);
+      } catch (error) {
+        console.warn('Tessera: the records could not be kept: ' + describe(error));
+      }
+    },
+  };
+
+  // The query's companion settings as the program's environment:
+  // ?companion=0 plays without it, ?shuffle=fresh deals new boards.
+  function companionEnvironment(env) {
+    const query = new URLSearchParams(window.location.search);
+    if (query.get('companion') === '0') env.TESSERA_COMPANION = '0';
+    if (query.has('shuffle')) env.TESSERA_SHUFFLE = query.get('shuffle');
+  }
 
   // ------------------------------------------------------------ sound
 
@@ -522,6 +617,10 @@
     fileWritable: () => storage.writable(),
     fileWritten: (name, bytes) => storage.keep(name, bytes),
     ended: ended,
+    setTitle: (text) => { document.title = text; },
+    requestHint: (board) => hints.request(board),
+    takeHint: () => hints.take(),
+    keepRecords: (files) => records.keep(files),
   };
 
   let wasmModule = null;
@@ -556,6 +655,9 @@
     endedLayer.hidden = true;
     input.queue = [];
     input.buttons = 0;
+    input.middle = 0;
+    hints.answers = [];
+    document.title = 'Tessera';
     printer.bytes = [];
     run.active = true;
     run.exitCode = null;
@@ -586,6 +688,8 @@
             }
           }
           fs.chdir(FolderPath);
+          records.load(fs);
+          companionEnvironment(module.ENV);
         }],
         print: (text) => console.log(text),
         printErr: (text) => console.warn(text),
@@ -631,6 +735,17 @@
       const height = word(4);
       return { width: width, height: height, rgb: heap.slice(at + 8, at + 8 + width * height * 3) };
     },
+    overlay() {
+      const module = run.instance;
+      if (!module) return null;
+      const at = module._web_overlay_rgb();
+      const heap = module.HEAPU8;
+      const word = (offset) => heap[at + offset] | (heap[at + offset + 1] << 8) |
+                               (heap[at + offset + 2] << 16) | (heap[at + offset + 3] << 24);
+      const width = word(0);
+      const height = word(4);
+      return { width: width, height: height, rgb: heap.slice(at + 8, at + 8 + width * height * 3) };
+    },
     // The game's state as the headless runner's dump has it.
     state() {
       const module = run.instance;
@@ -657,6 +772,8 @@
 
   window.tessera = {
     screen: () => hooks.screen(),
+    // The screen with the companion's layer over it (peek, a hint's outline).
+    overlay: () => hooks.overlay(),
     // The canvas the newest frame was put on, at the frame's own size, as RGB
     // triples: what the page shows, mouse cursor included, before scaling.
     canvas: () => {

@@ -90,4 +90,41 @@ mergeInto(LibraryManager.library, {
   web_end: function(code) {
     Module['page'].ended(code);
   },
+
+  // The companion's: the page's title, a hint asked of the page's solver
+  // (1 when it took it, 0 when there is none), the answer it gave, and the
+  // records' folder to keep.
+  web_set_title: function(title) {
+    Module['page'].setTitle(UTF8ToString(title));
+  },
+
+  web_hint_post: function(board, cells) {
+    return Module['page'].requestHint(Array.from(HEAP32.subarray(board >> 2, (board >> 2) + cells))) ? 1 : 0;
+  },
+
+  web_take_hint: function(board, cells, moves, room) {
+    var answer = Module['page'].takeHint();
+    if (!answer) return -3;
+    var asked = answer.board || [];
+    HEAP32.set(asked.slice(0, 25), board >> 2);
+    HEAP32[cells >> 2] = Math.min(asked.length, 25);
+    if (!answer.moves || answer.moves.length > room) return -1;
+    HEAP32.set(answer.moves, moves >> 2);
+    return answer.moves.length;
+  },
+
+  web_keep_records__deps: ['$FS'],
+  web_keep_records: function(folder) {
+    var path = UTF8ToString(folder);
+    var files = {};
+    try {
+      FS.readdir(path).forEach(function(name) {
+        if (name === '.' || name === '..') return;
+        try {
+          files[name] = FS.readFile(path + '/' + name, { encoding: 'utf8' });
+        } catch (e) {}
+      });
+    } catch (e) {}
+    Module['page'].keepRecords(files);
+  },
 });

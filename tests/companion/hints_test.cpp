@@ -159,6 +159,34 @@ TEST(HintSolver, AnOwnerGoneLeavesTheWorkerNothingToTrip) {
     EXPECT_TRUE(done);
 }
 
+TEST(HintSolver, AFrontEndWithoutThreadsPostsToItsOwnSolver) {
+    std::vector<Numbers> posted;
+    bool taken = true;
+    HintSolver solver(false, {}, {}, [&](const Numbers& board) {
+        posted.push_back(board);
+        return taken;
+    });
+    const Numbers board = slid(slid(solved_numbers(3), 6), 5);
+    solver.request(board);
+    EXPECT_EQ(posted, std::vector<Numbers>{board});
+    EXPECT_TRUE(solver.busy());
+    EXPECT_EQ(solver.take_answer(), std::nullopt);
+    solver.deliver(HintAnswer{board, {5, 6}, ""});
+    EXPECT_FALSE(solver.busy());
+    const std::optional<HintAnswer> answer = solver.take_answer();
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->moves, (Numbers{5, 6}));
+
+    // No solver outside after all: the request is solved where it was made.
+    taken = false;
+    solver.request(board);
+    EXPECT_FALSE(solver.busy());
+    const std::optional<HintAnswer> here = solver.take_answer();
+    ASSERT_TRUE(here);
+    EXPECT_EQ(here->board, board);
+    EXPECT_EQ(here->moves, (Numbers{5, 6}));
+}
+
 TEST(HintPlan, ServesTheBoardsAlongItsWayOnly) {
     const Numbers start = slid(slid(slid(solved_numbers(3), 6), 5), 2);
     HintPlan plan;

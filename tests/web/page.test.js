@@ -364,3 +364,82 @@ describe('the game\'s files and its end in the page', () => {
     await closePage(page);
   });
 });
+
+describe('the companion', () => {
+  // Where each arrow takes its tile from: Up slides the tile below the gap.
+  const ArrowSource = { ArrowUp: [0, 1], ArrowDown: [0, -1], ArrowLeft: [1, 0], ArrowRight: [-1, 0] };
+
+  function gapOf(s) {
+    for (let c = 0; c < s.GridSize; c += 1) {
+      for (let r = 0; r < s.GridSize; r += 1) if (s.board[c][r].Number === 0) return [c, r];
+    }
+    throw new Error('no gap on the board');
+  }
+
+  test('counts moves and time in the title, slides the tile an arrow names, and peeks while Tab is held', async () => {
+    const page = await titlePage();
+    assert.equal(await page.title(), 'Tessera');
+    await startGame(page);
+    const before = await h.waitForSteadyBoard(page);
+    assert.equal(before.game_on, true);
+    assert.match(await page.title(), new RegExp(`^Tessera - Earth, Easy - ${before.moves} moves? - 0:0\\d$`));
+
+    // The first arrow with a tile on its side of the gap.
+    const [gc, gr] = gapOf(before);
+    const arrow = Object.keys(ArrowSource).find((key) => {
+      const [dc, dr] = ArrowSource[key];
+      return gc + dc >= 0 && gc + dc < 3 && gr + dr >= 0 && gr + dr < 3;
+    });
+    const [dc, dr] = ArrowSource[arrow];
+    const tile = before.board[gc + dc][gr + dr].Number;
+    await page.keyboard.press(arrow);
+    const after = await h.waitForState(page, (s) => s.board[gc][gr].Number === tile && s.moves === before.moves + 1,
+                                       `${arrow} sliding tile ${tile} into the gap`);
+    assert.equal(after.board[gc + dc][gr + dr].Number, 0);
+    await page.waitForFunction((moves) => document.title.startsWith(`Tessera - Earth, Easy - ${moves} moves - `),
+                               after.moves);
+
+    const board = await h.pageScreen(page);
+    await page.keyboard.down('Tab');
+    await h.waitForState(page, (s) => s.peek, 'the peek');
+    const peek = await h.pageScreen(page, 'overlay');
+    assert.notEqual(h.compareScreens(peek, board).differing, 0, 'the whole picture over the board');
+    assert.deepEqual(h.compareScreens(await h.pageScreen(page), board), { differing: 0, first: null },
+                     'the game\'s screen is untouched');
+    await page.keyboard.up('Tab');
+    await h.waitForState(page, (s) => !s.peek, 'the board again');
+    assert.deepEqual(h.compareScreens(await h.pageScreen(page, 'overlay'), board), { differing: 0, first: null });
+    await closePage(page);
+  });
+
+  test('outlines a hint from the page\'s own solver, a tile beside the gap', async () => {
+    const page = await titlePage();
+    await startGame(page);
+    const before = await h.waitForSteadyBoard(page);
+    await page.keyboard.press('KeyH');
+    const hinted = await h.waitForState(page, (s) => s.hint_tile !== 0, 'a hint', 20000);
+    const [gc, gr] = gapOf(hinted);
+    const beside = Object.values(ArrowSource)
+      .map(([dc, dr]) => [gc + dc, gr + dr])
+      .filter(([c, r]) => c >= 0 && c < 3 && r >= 0 && r < 3)
+      .map(([c, r]) => hinted.board[c][r].Number);
+    assert.ok(beside.includes(hinted.hint_tile), `tile ${hinted.hint_tile} is beside the gap`);
+    assert.deepEqual(h.boardNumbers(hinted), h.boardNumbers(before), 'the board is as it was');
+    assert.notEqual(h.compareScreens(await h.pageScreen(page, 'overlay'), await h.pageScreen(page)).differing, 0,
+                    'the outline is drawn over the screen');
+    await closePage(page);
+  });
+
+  test('leaves the game alone with ?companion=0: the arrows are the game\'s, the title stays', async () => {
+    const page = await titlePage({ query: '?companion=0' });
+    await startGame(page);
+    const before = await h.waitForSteadyBoard(page);
+    assert.equal(before.moves, undefined, 'no companion fields');
+    await page.keyboard.press('ArrowUp');
+    await page.keyboard.press('ArrowLeft');
+    await h.waitUntilStill(page, before.clock_ms + 500);
+    assert.deepEqual(h.boardNumbers(await h.state(page)), h.boardNumbers(before));
+    assert.equal(await page.title(), 'Tessera');
+    await closePage(page);
+  });
+});
