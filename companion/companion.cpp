@@ -40,7 +40,8 @@ void Companion::observe(const GameView& view, int64_t now_ns) {
     if (watch_.take_new_win()) {
         const int64_t time_ms = watch_.time_ns(now_ns) / NsPerMs;
         improved_ = records_.add(watch_.picture(), watch_.side(), watch_.moves(), time_ms);
-        best_ = records_.best(watch_.picture(), watch_.side());
+        // Without a records file there are no records to show.
+        if (records_.kept()) best_ = records_.best(watch_.picture(), watch_.side());
     }
     if (thinking_) take_hint_answer();
     deliver_arrows();
@@ -171,7 +172,7 @@ Status Companion::status(int64_t now_ns) const {
     status.hint_tile = hint_showing(now_ns) ? hint_tile_ : 0;
     status.thinking = thinking_;
     status.records_path = records_.path();
-    status.records = records_.table();
+    if (records_.kept()) status.records = records_.table();
     return status;
 }
 

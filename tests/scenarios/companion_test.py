@@ -264,6 +264,12 @@ class HintsToTheWin(unittest.TestCase):
             self.assertEqual(f.read().splitlines()[0], "tessera-records 1")
         self.assertEqual(run.stderr, "")
 
+    def test_without_records_the_title_tells_only_the_game(self):
+        won = play(self.winning).dump("won.json")
+        moves = len(self.hints) + 1
+        self.assertEqual(won["title"], f"Tessera - Earth, Easy - solved in {moves} moves, {self.clock(won['time_ms'])}")
+        self.assertEqual((won["records"], won["records_file"]), ([], ""))
+
     def test_records_are_read_back_and_only_bettered(self):
         first = self.win().dump("won.json")
         with open(self.records, "rb") as f:
