@@ -23,7 +23,9 @@ workdir="$(mktemp -d)"
 measure() {
   local label="$1" pattern="$2"
   shift 2
-  (cd "$workdir" && exec env "$@" >/dev/null 2>&1) &
+  # Settings, saves and records go to the work folder, not the user's.
+  (cd "$workdir" && exec env HOME="$workdir" XDG_CONFIG_HOME="$workdir" XDG_DATA_HOME="$workdir" \
+     XDG_STATE_HOME="$workdir" "$@" >/dev/null 2>&1) &
   local pid=$!
   wait_for_window "$pattern" "$pid"
   sleep "$SETTLE_S"

@@ -285,8 +285,9 @@ def main():
     display = VirtualDisplay()
     folder = tempfile.mkdtemp(prefix="tessera-bench-")
     try:
-        env = {**os.environ, "DISPLAY": display.name, "XDG_CONFIG_HOME": folder, "XDG_DATA_HOME": folder,
-               "XDG_STATE_HOME": folder}
+        # The programs' settings, saves and records go to a folder of their own.
+        env = {**os.environ, "DISPLAY": display.name, "HOME": folder, "XDG_CONFIG_HOME": folder,
+               "XDG_DATA_HOME": folder, "XDG_STATE_HOME": folder}
         watcher = MapWatcher(display.name)
         programs = [
             (Program("tessera", [os.path.abspath(tessera)], env, folder), tessera_slide),
