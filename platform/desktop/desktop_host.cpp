@@ -13,6 +13,7 @@
 #include <cstdlib>
 
 #include "platform/core/letterbox_colour.h"
+#include "platform/core/time_of_day.h"
 #include "platform/desktop/key_map.h"
 #include "platform/desktop/screenshot.h"
 #include "platform/desktop/wall_clock.h"
@@ -54,7 +55,8 @@ void DesktopHost::begin(const std::vector<std::string>& game_arguments, bool sou
     int64_t now = steady_now_ns();
     pacer_ = kit::core::Pacer(now - kit::core::clock_ns());
     last_poll_wall_ns_ = now;
-    if (recorder_) recorder_->header(game_arguments, sound_present, speed, format_time_of_day(local_time_of_day()));
+    start_time_ = local_time_of_day();
+    if (recorder_) recorder_->header(game_arguments, sound_present, speed, format_time_of_day(start_time_));
 }
 
 // ---------------------------------------------------------------- the clock
@@ -296,7 +298,9 @@ void DesktopHost::sound_stopped(bool early) {
 
 bool DesktopHost::printer_write(std::string_view bytes) { return printer_.write(bytes); }
 
-kit::TimeOfDay DesktopHost::time_of_day() { return local_time_of_day(); }
+// The time the run started at, moved on by the clock, as a replay of its
+// recording reads it: the closing screen's choice of wipe then replays too.
+kit::TimeOfDay DesktopHost::time_of_day() { return kit::core::time_of_day_after(start_time_, kit::core::clock_ns()); }
 
 DesktopHost::Dismissal DesktopHost::wait_for_dismissal(Window& window) {
     for (;;) {

@@ -96,6 +96,7 @@ private:
     InputSchedule schedule_;
     EventRouter router_;
     kit::core::Pacer pacer_;
+    kit::TimeOfDay start_time_;  // the time of day at clock 0
     int64_t last_poll_wall_ns_ = 0;
     int64_t last_show_wall_ns_ = 0;
     int64_t show_interval_ns_ = 0;   // the display's retrace period when presents wait for it

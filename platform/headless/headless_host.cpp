@@ -14,6 +14,7 @@
 #include "companion/fresh_shuffle.h"
 #include "companion/records.h"
 #include "platform/core/clock.h"
+#include "platform/core/time_of_day.h"
 #include "platform/headless/dump_writer.h"
 #include "platform/headless/output_file.h"
 #include "platform/headless/png_writer.h"
@@ -35,12 +36,6 @@
 namespace kit::headless {
 namespace {
 
-constexpr int64_t NsPerHundredth = 10'000'000;
-constexpr int64_t HundredthsPerDay = 24 * 60 * 60 * 100;
-
-int64_t hundredths_since_midnight(const kit::TimeOfDay& time) {
-    return ((time.hour * 60 + time.minute) * 60 + time.second) * 100 + time.hundredths;
-}
 
 int64_t due_ns(const Command& command) { return command.at_ms * kit::core::NsPerMs; }
 
@@ -61,7 +56,7 @@ HeadlessHost::HeadlessHost(Script script, const Options& options, const Program&
       grace_end_ns_((script_.end_ms + options.grace_ms) * kit::core::NsPerMs),
       sound_log_path_(options.sound_log_path),
       text_path_(options.text_path),
-      start_hundredths_(hundredths_since_midnight(options.start_time)),
+      start_time_(options.start_time),
       program_(program),
       printer_(printer_for(options.printer_path)) {
     if (options.companion && program_.game_view) {
@@ -226,15 +221,7 @@ void HeadlessHost::sound_stopped(bool) { sound_log_.stopped(kit::core::clock_ns(
 
 bool HeadlessHost::printer_write(std::string_view bytes) { return printer_.write(bytes); }
 
-kit::TimeOfDay HeadlessHost::time_of_day() {
-    int64_t now = (start_hundredths_ + kit::core::clock_ns() / NsPerHundredth) % HundredthsPerDay;
-    kit::TimeOfDay time;
-    time.hundredths = static_cast<uint8_t>(now % 100);
-    time.second = static_cast<uint8_t>(now / 100 % 60);
-    time.minute = static_cast<uint8_t>(now / 6000 % 60);
-    time.hour = static_cast<uint8_t>(now / 360000);
-    return time;
-}
+kit::TimeOfDay HeadlessHost::time_of_day() { return kit::core::time_of_day_after(start_time_, kit::core::clock_ns()); }
 
 void HeadlessHost::end(int code) { finish(code & 0xFF); }
 

@@ -62,7 +62,7 @@ private:
     int64_t grace_end_ns_;
     std::string sound_log_path_;
     std::string text_path_;
-    int64_t start_hundredths_;  // time of day at clock 0
+    kit::TimeOfDay start_time_;  // time of day at clock 0
     Program program_;
     kit::core::PrinterDevice printer_;
     SoundLog sound_log_;
