@@ -721,30 +721,25 @@
 
   // ------------------------------------------------------------ reading back
 
+  // An image the program laid out at `at`: width and height as 32-bit
+  // little-endian words, then width x height RGB triples.
+  function rgb_image(module, at) {
+    const heap = module.HEAPU8;
+    const word = (offset) => heap[at + offset] | (heap[at + offset + 1] << 8) |
+                             (heap[at + offset + 2] << 16) | (heap[at + offset + 3] << 24);
+    const width = word(0);
+    const height = word(4);
+    return { width: width, height: height, rgb: heap.slice(at + 8, at + 8 + width * height * 3) };
+  }
+
   const hooks = {
     // The screen without the mouse cursor, as the headless runner's shots:
     // { width, height, rgb } with width x height RGB triples.
     screen() {
-      const module = run.instance;
-      if (!module) return null;
-      const at = module._web_screen_rgb();
-      const heap = module.HEAPU8;
-      const word = (offset) => heap[at + offset] | (heap[at + offset + 1] << 8) |
-                               (heap[at + offset + 2] << 16) | (heap[at + offset + 3] << 24);
-      const width = word(0);
-      const height = word(4);
-      return { width: width, height: height, rgb: heap.slice(at + 8, at + 8 + width * height * 3) };
+      return run.instance ? rgb_image(run.instance, run.instance._web_screen_rgb()) : null;
     },
     overlay() {
-      const module = run.instance;
-      if (!module) return null;
-      const at = module._web_overlay_rgb();
-      const heap = module.HEAPU8;
-      const word = (offset) => heap[at + offset] | (heap[at + offset + 1] << 8) |
-                               (heap[at + offset + 2] << 16) | (heap[at + offset + 3] << 24);
-      const width = word(0);
-      const height = word(4);
-      return { width: width, height: height, rgb: heap.slice(at + 8, at + 8 + width * height * 3) };
+      return run.instance ? rgb_image(run.instance, run.instance._web_overlay_rgb()) : null;
     },
     // The game's state as the headless runner's dump has it.
     state() {
