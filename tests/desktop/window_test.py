@@ -100,6 +100,12 @@ def send_close_request(display_name, window):
     xlib.XCloseDisplay(display)
 
 
+def runtime_folder(folder):
+    path = os.path.join(folder, "runtime")
+    os.makedirs(path, mode=0o700, exist_ok=True)
+    return path
+
+
 class Tessera:
     """One run of the program in its window."""
 
@@ -113,7 +119,10 @@ class Tessera:
                     # The player's folders are the test's own.
                     "HOME": folder,
                     "XDG_CONFIG_HOME": os.path.join(folder, "config"),
-                    "XDG_DATA_HOME": os.path.join(folder, "data")})
+                    "XDG_DATA_HOME": os.path.join(folder, "data"),
+                    # A desktop session always has one; without it a display
+                    # library SDL tries says so on standard error.
+                    "XDG_RUNTIME_DIR": runtime_folder(folder)})
         for name in ("XDG_STATE_HOME", "XDG_PICTURES_DIR"):
             env.pop(name, None)
         env.update(settings or {})
