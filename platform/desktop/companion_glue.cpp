@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <iostream>
+#include <mutex>
 
 #include "companion/fresh_shuffle.h"
 #include "companion/records.h"
@@ -11,12 +12,19 @@
 namespace kit::desktop {
 namespace {
 
+// The hint's worker wakes the window from its own thread; the window's end
+// takes the same lock, so a wake is either done before it or not at all.
+std::mutex wake_lock;
+bool window_open = true;
+
 std::optional<tessera::companion::Options> window_companion(const CompanionSettings& settings) {
     if (!settings.on) return std::nullopt;
     tessera::companion::Options options;
     options.records_path = settings.records_path;
     // A hint that comes while the game waits for input wakes the window.
     options.hint_answered = [] {
+        const std::lock_guard<std::mutex> lock(wake_lock);
+        if (!window_open) return;
         SDL_Event wake{};
         wake.type = SDL_USEREVENT;
         SDL_PushEvent(&wake);
@@ -47,5 +55,10 @@ CompanionSettings companion_settings(const Environment& environment, std::vector
 
 CompanionGlue::CompanionGlue(const CompanionSettings& settings, GameHooks hooks)
     : FrontEnd(window_companion(settings), settings.shuffle_seed, hooks, std::cerr) {}
+
+void CompanionGlue::window_closing() {
+    const std::lock_guard<std::mutex> lock(wake_lock);
+    window_open = false;
+}
 
 }  // namespace kit::desktop

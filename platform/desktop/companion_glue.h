@@ -33,6 +33,10 @@ CompanionSettings companion_settings(const Environment& environment, std::vector
 class CompanionGlue : public tessera::companion::FrontEnd {
 public:
     CompanionGlue(const CompanionSettings& settings, GameHooks hooks);
+
+    // The window is about to go: a hint that comes from now on wakes nothing
+    // (waking a window that is being destroyed is an error of the display's).
+    static void window_closing();
 };
 
 }  // namespace kit::desktop

@@ -347,6 +347,7 @@ void DesktopHost::end(int code) {
     printer_.finish();
     audio_.close();
     remember_window_place();
+    CompanionGlue::window_closing();
     window_.close();
     SDL_Quit();
     std::fflush(stdout);
