@@ -2,6 +2,8 @@
 was, the failure is reported with its script line, and the run goes on to its
 own end and writes the rest of its outputs."""
 import os
+import resource
+import signal
 import stat
 import subprocess
 import tempfile
@@ -132,6 +134,39 @@ class FullFileSystem(unittest.TestCase):
         self.assertEqual(run.dump(at("keep.json"))["clock_ms"], 300)
         self.assertEqual(run.text(at("text.txt"))[0], "TEXT MODE")
         self.assertEqual(sorted(os.listdir(self.mount)), sorted(self.OLD))
+
+
+class ExistingFiles(unittest.TestCase):
+    """A rewrite that fails part way: the runner may write no file larger than
+    64 bytes (as a nearly full disk or a quota would allow), so the
+    new shot and dump cannot be written whole."""
+
+    LIMIT = 64
+
+    @classmethod
+    def limit_file_size(cls):
+        signal.signal(signal.SIGXFSZ, signal.SIG_IGN)   # a failed write, not the end of the process
+        resource.setrlimit(resource.RLIMIT_FSIZE, (cls.LIMIT, cls.LIMIT))
+
+    def test_a_failed_rewrite_leaves_the_old_file_whole(self):
+        folder = tempfile.mkdtemp(prefix="tessera-")
+        old = {"keep.png": b"an older picture", "keep.json": b"{\"old\": true}\n"}
+        for name, data in old.items():
+            with open(os.path.join(folder, name), "wb") as f:
+                f.write(data)
+        script = os.path.join(folder, "script.txt")
+        with open(script, "w") as f:
+            f.write("wait 300\nshot keep.png\ndump keep.json\n" + TWO_KEYS)
+        done = subprocess.run([harness.runner_path(), "--script", script], cwd=folder, capture_output=True,
+                              stdin=subprocess.DEVNULL, timeout=120, preexec_fn=self.limit_file_size)
+        self.assertEqual(done.returncode, TWO_KEYS_STATUS, done.stderr)
+        self.assertEqual(done.stderr.decode().splitlines(), [
+            unwritten("the shot (script line 2)", "keep.png", "File too large"),
+            unwritten("the dump (script line 3)", "keep.json", "File too large")])
+        for name, data in old.items():
+            with open(os.path.join(folder, name), "rb") as f:
+                self.assertEqual(f.read(), data, name)
+        self.assertEqual(sorted(os.listdir(folder)), sorted([*old, "script.txt"]))
 
 
 def wait_for_open(pid, path, timeout_s=60):
