@@ -91,7 +91,7 @@ TEST_F(MenuBarTest, LookupsOfAMissingButtonEndTheProgram) {
         SCOPED_TRACE(c.name);
         Start_Machine();
         Create_Menu_Bar();
-        EXPECT_EQ(Exit_Code_Of(c.call), 1);
+        EXPECT_EQ(test::ending_code(c.call), 1);
         EXPECT_TRUE(ErrorMessage.empty());
     }
 }
@@ -112,12 +112,12 @@ TEST_F(MenuBarTest, TheOtherOperationsIgnoreAMissingButton) {
 TEST_F(MenuBarTest, PressingOrReleasingAButtonWhoseMenuIsMissingEndsTheProgram) {
     Build_And_Show_Menu_Bar();
     Create_Menu_Button(7, 9, 290, 10, "X", 1, DefaultBoxColour);
-    EXPECT_EQ(Exit_Code_Of([] { Press_Button(7); }), 1);
+    EXPECT_EQ(test::ending_code([] { Press_Button(7); }), 1);
 
     MenuButton* button = ButtonList;
     while (button->Key != 7) button = button->Next;
     button->Pressed = 1;
-    EXPECT_EQ(Exit_Code_Of([] { Release_Button(7); }), 1);
+    EXPECT_EQ(test::ending_code([] { Release_Button(7); }), 1);
 }
 
 // Pressing and releasing leave a disabled button alone; disabling and

@@ -152,16 +152,6 @@ protected:
         return *MenuList;
     }
 
-    // Runs `call`, which must end the program; returns its exit code.
-    static int Exit_Code_Of(const std::function<void()>& call) {
-        try {
-            call();
-        } catch (const test::ProgramEnded& ended) {
-            return ended.code;
-        }
-        ADD_FAILURE() << "the program did not end";
-        return -1;
-    }
 };
 
 }  // namespace menu_test

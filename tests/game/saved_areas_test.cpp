@@ -223,7 +223,7 @@ TEST_F(SavedAreaTest, WhileDrawingGoesToABufferBothStopTheProgram) {
         kit::virtual_drawing(1);
         const Screen before = Screen_Now();
 
-        EXPECT_EQ(Exit_Code_Of([&] { c.call(area); }), 1);
+        EXPECT_EQ(test::ending_code([&] { c.call(area); }), 1);
         EXPECT_EQ(ErrorMessage.view(), "Internal Error: This Proc. can not work with virt. buffs.");
         EXPECT_EQ(CurrentProc.view(), c.label);
         EXPECT_EQ(Screen_Now(), before);

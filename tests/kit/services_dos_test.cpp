@@ -12,11 +12,16 @@
 
 #include "platform/core/clock.h"
 #include "platform/core/internal.h"
+#include "test_files.h"
 #include "test_host.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using test::ending_code;
+using test::file_bytes;
+using test::put_file;
+
 
 class DosTest : public ::testing::Test {
 protected:
@@ -32,24 +37,6 @@ protected:
         kit::core::start(host, kit::core::Settings{}, 0, nullptr);  // closes what a test left open
         fs::current_path(previous_dir_);
         fs::remove_all(dir_);
-    }
-    static void put_file(const std::string& name, const std::string& bytes) {
-        std::ofstream(name, std::ios::binary) << bytes;
-    }
-    static std::string file_bytes(const std::string& name) {
-        std::ifstream in(name, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-    // Runs `body`, which must end the program; the exit code it ended with.
-    template <typename Body>
-    static int ending_code(Body body) {
-        try {
-            body();
-        } catch (const test::ProgramEnded& ended) {
-            return ended.code;
-        }
-        ADD_FAILURE() << "the program did not end";
-        return -1;
     }
 
     test::TestHost host;

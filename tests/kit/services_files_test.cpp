@@ -14,11 +14,16 @@
 #include <vector>
 
 #include "platform/core/internal.h"
+#include "test_files.h"
 #include "test_host.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using test::ending_code;
+using test::file_bytes;
+using test::put_file;
+
 
 const std::string OldRecord = "the old saved game, whole";
 const std::vector<uint8_t> NewRecord(154, 0x5A);
@@ -42,29 +47,12 @@ protected:
     }
     void Start() { kit::core::start(host, settings, 0, nullptr); }
 
-    static void put_file(const fs::path& name, const std::string& bytes) {
-        std::ofstream(name, std::ios::binary) << bytes;
-    }
-    static std::string file_bytes(const fs::path& name) {
-        std::ifstream in(name, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
     // The names in a folder, to see that nothing was left behind.
     static std::vector<std::string> names_in(const fs::path& folder) {
         std::vector<std::string> names;
         for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
-    }
-    template <typename Body>
-    static int ending_code(Body body) {
-        try {
-            body();
-        } catch (const test::ProgramEnded& ended) {
-            return ended.code;
-        }
-        ADD_FAILURE() << "the program did not end";
-        return -1;
     }
 
     test::TestHost host;

@@ -8,9 +8,13 @@
 
 #include "platform/core/printer_device.h"
 
+#include "test_files.h"
+
 namespace {
 
 namespace fs = std::filesystem;
+using test::file_bytes;
+
 using kit::core::PrinterDevice;
 using namespace std::string_literals;
 
@@ -22,10 +26,6 @@ protected:
         dir_ = pattern;
     }
     void TearDown() override { fs::remove_all(dir_); }
-    static std::string file_bytes(const fs::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
     fs::path dir_;
 };
 

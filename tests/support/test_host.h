@@ -3,6 +3,8 @@
 // for ever comes back to the test as an exception.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <climits>
 #include <cstdint>
 #include <functional>
@@ -89,5 +91,17 @@ private:
         }
     }
 };
+
+// Runs `body`, which must end the program; the exit code it ended with.
+template <typename Body>
+int ending_code(Body body) {
+    try {
+        body();
+    } catch (const ProgramEnded& ended) {
+        return ended.code;
+    }
+    ADD_FAILURE() << "the program did not end";
+    return -1;
+}
 
 }  // namespace test
