@@ -84,9 +84,7 @@ bool replays_to_goal(Board board, const std::vector<int>& moves) {
 }
 
 Board random_walk(int side, int steps, std::mt19937& rng) {
-    Board b(side * side);
-    for (int i = 0; i + 1 < side * side; ++i) b[i] = i + 1;
-    b.back() = 0;
+    Board b = tessera::solver::goal(side);
     int last = 0;
     for (int s = 0; s < steps;) {
         const int tile = static_cast<int>(rng() % (side * side - 1)) + 1;

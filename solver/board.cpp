@@ -115,6 +115,13 @@ bool is_solvable(const Board& board) {
     return (inversions + rows_from_bottom) % 2 == 0;
 }
 
+Board goal(int side) {
+    Board board(static_cast<std::size_t>(side * side));
+    for (int i = 0; i + 1 < side * side; ++i) board[i] = i + 1;
+    board.back() = 0;
+    return board;
+}
+
 bool is_solved(const Board& board) {
     const int cells = static_cast<int>(board.size());
     if (cells == 0 || board[cells - 1] != 0) return false;

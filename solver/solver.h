@@ -39,6 +39,8 @@ inline constexpr std::size_t kMaxBoardText = 64 * 1024;
 bool is_solvable(const Board& board);
 
 bool is_solved(const Board& board);
+// The solved board of `side` x `side`: 1 2 3 ... with the gap last.
+Board goal(int side);
 
 // Slides `tile` into the gap when they are side by side; otherwise returns
 // false and leaves the board alone.

@@ -10,13 +10,7 @@ namespace {
 
 using tessera::solver::Board;
 namespace solver = tessera::solver;
-
-Board goal(int side) {
-    Board b(side * side);
-    for (int i = 0; i + 1 < side * side; ++i) b[i] = i + 1;
-    b.back() = 0;
-    return b;
-}
+using tessera::solver::goal;
 
 TEST(SolverBoard, CheckAcceptsPermutationsOfSupportedSizesOnly) {
     struct Case {

@@ -22,13 +22,7 @@ namespace {
 
 using tessera::solver::Board;
 namespace solver = tessera::solver;
-
-Board goal(int side) {
-    Board b(side * side);
-    for (int i = 0; i + 1 < side * side; ++i) b[i] = i + 1;
-    b.back() = 0;
-    return b;
-}
+using tessera::solver::goal;
 
 // Replays the tiles; the board must end solved with every slide legal.
 ::testing::AssertionResult solves(Board board, const std::vector<int>& moves) {
