@@ -39,12 +39,12 @@ Parsed fail(std::string why) { return Parsed{{}, std::move(why)}; }
 
 }  // namespace
 
-Parsed parse_board(std::string_view text) {
+Parsed parse_board(std::string_view text, int first_line) {
     if (text.size() > kMaxBoardText) return fail("input too large");
     std::vector<std::vector<std::string_view>> rows;
     int blank_line = 0;  // the first blank line: only blank lines may follow it
     std::size_t at = 0;
-    int line_no = 0;
+    int line_no = first_line - 1;
     while (at < text.size()) {
         std::size_t end = text.find('\n', at);
         if (end == std::string_view::npos) end = text.size();

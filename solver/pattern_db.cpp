@@ -6,14 +6,22 @@
 // (placement, region) is expanded once, and the search goes layer by layer
 // in the number of pattern-tile slides (a 0-1 breadth-first search). The first
 // layer that reaches a placement holds its distance, the least over all gap
-// positions.
+// regions.
+//
+// Memory, gone when the table is made: the gap cells reached with each
+// placement (2 bytes a placement on 4 x 4, 4 on 5 x 5) and the two layers in
+// hand, packed (placement, gap) words: 20 MB for six tiles of 4 x 4, 34 MB for
+// five of 5 x 5. Numbering a placement's regions instead would need a byte,
+// but costs a search of the regions at every slide looked at: three times the
+// time, since most placements have more than one region (the gap shut in a
+// corner or a pocket).
 #include "solver/pattern_db.h"
 
 #include <algorithm>
 #include <array>
-#include <bit>
-#include <cstddef>
 #include <stdexcept>
+#include <type_traits>
+#include <vector>
 
 namespace tessera::solver::detail {
 namespace {
@@ -21,7 +29,7 @@ namespace {
 template <int N>
 struct Geometry {
     static constexpr int R = N * N;
-    std::uint32_t all = (R == 32 ? ~0u : (1u << R) - 1);
+    std::uint32_t all = (1u << R) - 1;
     std::uint32_t not_first_col = 0, not_last_col = 0;
     std::array<std::uint32_t, R> neighbours{};
 
@@ -44,111 +52,138 @@ struct Geometry {
         for (;;) {
             std::uint32_t grown = r | (r << N) | (r >> N) | ((r & not_last_col) << 1) | ((r & not_first_col) >> 1);
             grown &= open;
-            grown |= from;
             if (grown == r) return r;
             r = grown;
         }
     }
 };
 
+// A state in a layer: the gap's cell, then each pattern tile's, in one word.
 template <int N>
-std::vector<std::uint8_t> build(const std::vector<int>& tiles) {
+struct Packing {
+    static constexpr int kBits = N == 5 ? 5 : 4;
+    static constexpr std::uint32_t kMask = (1u << kBits) - 1;
+};
+
+template <int N>
+bool build(std::span<const int> tiles, std::span<std::uint8_t> out, std::stop_token stop) {
     constexpr int R = N * N;
-    const Geometry<N> geo;
+    using P = Packing<N>;
+    static const Geometry<N> geo;
     const int k = static_cast<int>(tiles.size());
-    std::array<std::uint64_t, 8> mul{};
-    mul[0] = 1;
-    for (int i = 1; i <= k; ++i) mul[i] = mul[i - 1] * R;
-    const std::uint64_t size = mul[k];
-    // States (placement, gap cell) are numbered index * R + gap and must fit 32 bits.
-    if (size * R > (std::uint64_t{1} << 32)) throw std::logic_error("pattern too large");
+    if ((k + 1) * P::kBits > 32) throw std::logic_error("pattern too large");
+    const std::uint32_t size = placement_count(R, k);
 
-    // One word per placement: the gap cells already queued (low R bits) and,
-    // above them, one more than the distance (0 while unknown). Keeping both in
-    // one word costs one cache miss per successor, the build's main cost.
-    constexpr int kDistShift = 25;
-    static_assert(R <= kDistShift);
-    std::vector<std::uint32_t> word(size, 0);
-
-    // Queues the state unless seen: marks its whole region, so each
-    // (placement, region) is queued and expanded once, and the first layer to
-    // reach a placement sets its distance.
-    auto queue = [&](std::uint32_t index, int gap, std::uint32_t occupied, std::uint32_t d,
-                     std::vector<std::uint32_t>& into) {
-        std::uint32_t& w = word[index];
-        if ((w >> gap) & 1) return;
-        w |= geo.region(1u << gap, geo.all & ~occupied);
-        if ((w >> kDistShift) == 0) w |= (d + 1) << kDistShift;
-        into.push_back(index * R + gap);
-    };
-    auto decode = [&](std::uint32_t index, std::array<int, 8>& pos) {
-        std::uint32_t occupied = 0;
-        for (int i = 0; i < k; ++i, index /= R) {  // R is a constant: no division instructions
-            pos[i] = static_cast<int>(index % R);
-            occupied |= 1u << pos[i];
+    std::array<std::uint8_t, 8> home{};
+    for (int i = 0; i < k; ++i) home[i] = static_cast<std::uint8_t>(tiles[i] - 1);
+    const std::array<std::uint32_t, 8> weight = rank_weights(R, k);
+    auto cell_of = [](std::uint32_t word, int i) { return static_cast<int>((word >> (P::kBits * (i + 1))) & P::kMask); };
+    auto manhattan = [&](std::uint32_t word) {
+        int sum = 0;
+        for (int i = 0; i < k; ++i) {
+            const int c = cell_of(word, i);
+            sum += std::abs(c / N - home[i] / N) + std::abs(c % N - home[i] % N);
         }
-        return occupied;
+        return sum;
+    };
+
+    // The gap's cells already queued with each placement: a state's whole
+    // region is marked when it is queued, so a slide that only brings the gap
+    // elsewhere in a region already reached is told by one bit.
+    using Cells = std::conditional_t<(R <= 16), std::uint16_t, std::uint32_t>;
+    std::vector<Cells> reached(size, 0);
+    std::fill(out.begin(), out.end(), 0);
+
+    // Queues the state (`word`: the gap's cell, then each tile's) unless its
+    // region was: the first layer to reach a placement sets its entry.
+    auto queue = [&](std::uint32_t rank, std::uint32_t word, std::uint32_t open, int d,
+                     std::vector<std::uint32_t>& into) {
+        Cells& r = reached[rank];
+        const int gap = static_cast<int>(word & P::kMask);
+        if ((r >> gap) & 1) return;
+        if (r == 0) {
+            const int excess = std::min((d - manhattan(word)) / 2, 15);
+            out[rank >> 1] |= static_cast<std::uint8_t>(excess << ((rank & 1) * 4));
+        }
+        r |= static_cast<Cells>(geo.region(1u << gap, open));
+        into.push_back(word);
     };
 
     std::vector<std::uint32_t> layer, next;
     {
-        std::uint32_t goal = 0, occupied = 0;
+        std::uint32_t occupied = 0, word = R - 1;
         for (int i = 0; i < k; ++i) {
-            goal += static_cast<std::uint32_t>((tiles[i] - 1) * mul[i]);
-            occupied |= 1u << (tiles[i] - 1);
+            occupied |= 1u << home[i];
+            word |= std::uint32_t{home[i]} << (P::kBits * (i + 1));
         }
-        queue(goal, R - 1, occupied, 0, layer);
+        queue(rank_placement(home.data(), k, R), word, geo.all & ~occupied, 0, layer);
     }
-    // Successors are made a batch at a time and their words prefetched, so
+    // Successors are made a batch at a time and their entries prefetched, so
     // that the cache misses overlap instead of following one another.
     struct Successor {
-        std::uint32_t index, occupied;
-        int gap;
+        std::uint32_t rank, word, open;
     };
     std::vector<Successor> batch;
     constexpr std::size_t kBatch = 64;
-    for (std::uint32_t d = 1; !layer.empty(); ++d) {
+    for (int d = 1; !layer.empty(); ++d) {
         next.clear();
         for (std::size_t start = 0; start < layer.size(); start += kBatch) {
+            if ((start & 0x3FFF) == 0 && stop.stop_requested()) return false;
             batch.clear();
-            const std::size_t stop = std::min(layer.size(), start + kBatch);
-            for (std::size_t j = start; j < stop; ++j) {
-                const std::uint32_t index = layer[j] / R;
-                const int gap = static_cast<int>(layer[j] % R);
-                std::array<int, 8> pos{};
-                const std::uint32_t occupied = decode(index, pos);
-                const std::uint32_t region = geo.region(1u << gap, geo.all & ~occupied);
+            const std::size_t stop_at = std::min(layer.size(), start + kBatch);
+            for (std::size_t j = start; j < stop_at; ++j) {
+                const std::uint32_t word = layer[j];
+                const int gap = static_cast<int>(word & P::kMask);
+                std::array<std::uint8_t, 8> cell{};
+                std::array<std::uint32_t, R> weight_at{};
+                std::uint32_t occupied = 0;
+                for (int i = 0; i < k; ++i) {
+                    cell[i] = static_cast<std::uint8_t>(cell_of(word, i));
+                    weight_at[cell[i]] = weight[i];
+                    occupied |= 1u << cell[i];
+                }
+                const std::uint32_t rank = rank_placement(cell.data(), k, R);
+                const std::uint32_t open = geo.all & ~occupied;
+                const std::uint32_t region = geo.region(1u << gap, open);
                 // Each pattern tile beside the region may slide into it, leaving the gap behind.
                 for (int i = 0; i < k; ++i) {
-                    const std::uint32_t from_bit = 1u << pos[i];
-                    for (std::uint32_t m = geo.neighbours[pos[i]] & region; m; m &= m - 1) {
+                    const int from = cell[i];
+                    const int shift = P::kBits * (i + 1);
+                    for (std::uint32_t m = geo.neighbours[from] & region; m; m &= m - 1) {
                         const int to = std::countr_zero(m);
-                        const auto moved =
-                            static_cast<std::uint32_t>(index + (to - pos[i]) * static_cast<std::int64_t>(mul[i]));
-                        __builtin_prefetch(&word[moved]);
-                        batch.push_back({moved, (occupied & ~from_bit) | (1u << to), pos[i]});
+                        Successor s;
+                        s.rank = rank + static_cast<std::uint32_t>(rank_step<N>(from, to, weight_at.data()));
+                        s.word = (word & ~P::kMask & ~(P::kMask << shift)) | (std::uint32_t(to) << shift) |
+                                 static_cast<std::uint32_t>(from);
+                        s.open = (open | (1u << from)) & ~(1u << to);
+                        __builtin_prefetch(&reached[s.rank]);
+                        batch.push_back(s);
                     }
                 }
             }
-            for (const Successor& s : batch) queue(s.index, s.gap, s.occupied, d, next);
+            for (const Successor& s : batch) queue(s.rank, s.word, s.open, d, next);
         }
         layer.swap(next);
     }
-
-    std::vector<std::uint8_t> dist(size, 0xFF);  // 0xFF: two tiles on one cell
-    for (std::uint64_t i = 0; i < size; ++i)
-        if (word[i] >> kDistShift) dist[i] = static_cast<std::uint8_t>((word[i] >> kDistShift) - 1);
-    return dist;
+    return true;
 }
 
 }  // namespace
 
-std::vector<std::uint8_t> build_pattern_db(int side, const std::vector<int>& tiles) {
+std::uint32_t placement_count(int cells, int k) {
+    std::uint64_t n = 1;
+    for (int i = 0; i < k; ++i) n *= static_cast<std::uint64_t>(cells - i);
+    if (n > (std::uint64_t{1} << 31)) throw std::logic_error("pattern too large");
+    return static_cast<std::uint32_t>(n);
+}
+
+bool build_pattern_db(int side, std::span<const int> tiles, std::span<std::uint8_t> out, std::stop_token stop) {
     if (tiles.empty() || tiles.size() > 7) throw std::logic_error("bad pattern");
+    if (out.size() != table_bytes(side * side, static_cast<int>(tiles.size()))) throw std::logic_error("bad table size");
     switch (side) {
-    case 3: return build<3>(tiles);
-    case 4: return build<4>(tiles);
-    case 5: return build<5>(tiles);
+    case 3: return build<3>(tiles, out, stop);
+    case 4: return build<4>(tiles, out, stop);
+    case 5: return build<5>(tiles, out, stop);
     default: throw std::logic_error("bad side");
     }
 }

@@ -6,6 +6,8 @@
 // slide into the gap, in order.
 #pragma once
 
+#include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,12 +25,13 @@ std::string check_board(const Board& board);
 
 // A board read from text: side rows of side numbers separated by spaces or
 // tabs, rows ending in a newline, blank lines allowed only at the end. On
-// failure `board` is empty and `error` says why (one line).
+// failure `board` is empty and `error` says why (one line; lines are counted
+// from `first_line`, for a board that is part of a longer text).
 struct Parsed {
     Board board;
     std::string error;
 };
-Parsed parse_board(std::string_view text);
+Parsed parse_board(std::string_view text, int first_line = 1);
 
 // Longest text parse_board accepts; a board never needs this much.
 inline constexpr std::size_t kMaxBoardText = 64 * 1024;
@@ -50,15 +53,14 @@ bool slide(Board& board, int tile);
 bool solves_optimally(int side);
 
 // Tiles to slide, in order, from `board` to the goal; empty when solved.
-// Shortest on 3 x 3 and 4 x 4. On 5 x 5, at most 1.5 times the shortest when
-// the weighted search ends within its budget (so on all fifty published
-// boards); a board that exhausts it (about one random board in twenty) is
-// reduced instead, quickly but with no such bound: on average 1.35 times the
-// shortest. Either way under a second once the tables are built.
-// Throws std::invalid_argument for a board that fails check_board or cannot
-// be solved. Thread-safe; the first call for a side builds that side's tables
-// (a few seconds for 4 x 4 and for 5 x 5, which may also need 4 x 4's),
-// later calls reuse them.
+// Shortest on 3 x 3 and 4 x 4, however long that takes (a second or two for
+// the hardest boards). On 5 x 5, at most 1.5 times the shortest when the
+// weighted search ends within its budget (so on all fifty published boards);
+// a board that exhausts it (about one random board in twenty) is reduced
+// instead, quickly but with no such bound: on average 1.35 times the
+// shortest. Throws std::invalid_argument for a board that fails check_board
+// or cannot be solved. Thread-safe; a side's tables are made on first need
+// (see prepare) and kept until the process ends.
 std::vector<int> solve(const Board& board);
 
 // The first tile of solve(board) (of a shortest solution on 3 x 3 and 4 x 4):
@@ -66,9 +68,51 @@ std::vector<int> solve(const Board& board);
 // preconditions and exceptions as solve().
 int next_move(const Board& board);
 
-// Builds a side's tables now instead of on the first solve, e.g. on a worker
-// thread at start-up (5 x 5 builds 4 x 4's too). Safe to call more than once
-// and from several threads. Throws std::invalid_argument for another side.
+// A solution and whether it is known to be shortest.
+struct Solution {
+    std::vector<int> moves;
+    bool shortest = false;
+};
+
+// Search steps (boards expanded) worth about a second of one core here.
+inline constexpr long long kHintBudget = 12'000'000;
+
+// solve() with a bound on the work, for hints: the same steps always give the
+// same answer, whatever the machine's load. On 3 x 3 always shortest. On
+// 4 x 4 shortest when the search ends within three quarters of the budget,
+// else the best a weighted search finds in the rest (at most 1.5 times the
+// shortest), else, past it, by placing the first row and column. On 5 x 5
+// the weighted search (at most 1.5 times the shortest) within the budget,
+// else by reduction. Never shortest = true unless proven.
+// Nothing when `stop` was requested before the answer: the search is
+// abandoned within a few thousand steps. Waits for, or makes, the side's
+// tables first (stoppable too). Same exceptions as solve().
+std::optional<Solution> solve_within(const Board& board, long long budget, std::stop_token stop = {});
+
+// Where a side's tables are kept from one run to the next: a folder
+// (solver/table_cache.h), the browser's storage. Called only on the thread
+// that makes the tables; must not throw but std::bad_alloc.
+class TableStore {
+public:
+    virtual ~TableStore() = default;
+    // The bytes kept under `name`, or nothing.
+    virtual std::optional<std::string> load(const std::string& name) = 0;
+    // Keeps `bytes` under `name` for the next run.
+    virtual void save(const std::string& name, std::string_view bytes) = 0;
+    // The bytes kept under `name` were of no use (`why`: another format or
+    // layout, truncated, damaged); the tables are built again.
+    virtual void rejected(const std::string& name, const std::string& why) = 0;
+};
+
+// Makes a side's tables now instead of on the first solve, e.g. on a worker
+// thread at start-up (5 x 5 makes 4 x 4's too): read from `store` when it
+// holds good ones (milliseconds), else built (a few seconds) and handed to
+// it; `store` may be null. Tables once made live until the process ends.
+// Safe from several threads at once: one makes, the others wait. Returns
+// false when `stop` was requested before the tables were made (nothing is
+// kept half-made; a later call starts again). Throws std::invalid_argument
+// for another side, std::bad_alloc.
+bool prepare(int side, TableStore* store, std::stop_token stop = {});
 void prepare(int side);
 
 }  // namespace tessera::solver

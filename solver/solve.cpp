@@ -1,0 +1,101 @@
+// The public ways to solve: outright, within a budget, and making the tables.
+#include <climits>
+#include <stdexcept>
+
+#include "solver/internal.h"
+
+namespace tessera::solver {
+namespace detail {
+namespace {
+
+void check_solvable(const Board& board) {
+    if (std::string why = check_board(board); !why.empty()) throw std::invalid_argument(why);
+    if (!is_solvable(board)) throw std::invalid_argument("this board cannot be solved");
+}
+
+// Runs `search` on a part of `budget` and charges what it used.
+std::optional<std::vector<int>> search_part(const Tables& t, const Board& board, int kG, int kH, long long part,
+                                            Budget& budget) {
+    Budget share{std::min(part, budget.left), budget.stop};
+    std::optional<std::vector<int>> moves = search(t, board, kG, kH, share);
+    budget.left -= share.used;
+    budget.used += share.used;
+    budget.stopped = budget.stopped || share.stopped;
+    return moves;
+}
+
+}  // namespace
+
+std::optional<std::vector<int>> weighted_5(const Board& board, long long budget) {
+    Budget b{budget, {}};
+    return search(tables(5), board, 2, 3, b);
+}
+
+std::optional<Solution> solve_small_within(const Board& board, Budget& budget) {
+    const int side = side_of(board);
+    if (is_solved(board)) return Solution{{}, true};
+    const Tables* t = obtain_tables(side, nullptr, budget.stop);
+    if (!t) {
+        budget.stopped = true;
+        return std::nullopt;
+    }
+    if (side == 3) {
+        Budget unbounded{LLONG_MAX, budget.stop};
+        std::optional<std::vector<int>> moves = search(*t, board, 1, 1, unbounded);
+        if (!moves) return std::nullopt;  // stopped
+        return Solution{std::move(*moves), true};
+    }
+    if (auto moves = search_part(*t, board, 1, 1, budget.left - budget.left / 4, budget))
+        return Solution{std::move(*moves), true};
+    if (budget.stopped) return std::nullopt;
+    if (auto moves = search_part(*t, board, 2, 3, budget.left, budget)) return Solution{std::move(*moves), false};
+    if (budget.stopped) return std::nullopt;
+    std::optional<std::vector<int>> moves = reduce(board, budget);
+    if (!moves) return std::nullopt;
+    return Solution{std::move(*moves), false};
+}
+
+}  // namespace detail
+
+bool solves_optimally(int side) { return side == 3 || side == 4; }
+
+bool prepare(int side, TableStore* store, std::stop_token stop) {
+    if (side < 3 || side > 5) throw std::invalid_argument("a board's side is 3, 4 or 5");
+    // 5 x 5 boards that the weighted search gives up on are finished as 4 x 4 ones.
+    if (side == 5 && !detail::obtain_tables(4, store, stop)) return false;
+    return detail::obtain_tables(side, store, stop) != nullptr;
+}
+
+void prepare(int side) { prepare(side, nullptr, {}); }
+
+std::vector<int> solve(const Board& board) {
+    detail::check_solvable(board);
+    if (is_solved(board)) return {};
+    const int side = side_of(board);
+    detail::Budget unbounded{LLONG_MAX, {}};
+    if (side < 5) return *detail::search(detail::tables(side), board, 1, 1, unbounded);
+    if (auto moves = detail::weighted_5(board, detail::kWeightedBudget)) return *moves;
+    return detail::reduce_5(board);
+}
+
+int next_move(const Board& board) {
+    const std::vector<int> moves = solve(board);
+    return moves.empty() ? 0 : moves.front();
+}
+
+std::optional<Solution> solve_within(const Board& board, long long budget, std::stop_token stop) {
+    detail::check_solvable(board);
+    detail::Budget b{budget, stop};
+    if (side_of(board) < 5) return detail::solve_small_within(board, b);
+    if (is_solved(board)) return Solution{{}, true};
+    if (!prepare(5, nullptr, stop)) return std::nullopt;
+    // Three quarters for the weighted search, the rest for reduction's 4 x 4 searches.
+    if (auto moves = detail::search_part(detail::tables(5), board, 2, 3, budget - budget / 4, b))
+        return Solution{std::move(*moves), false};
+    if (b.stopped) return std::nullopt;
+    std::optional<std::vector<int>> moves = detail::reduce(board, b);
+    if (!moves) return std::nullopt;
+    return Solution{std::move(*moves), false};
+}
+
+}  // namespace tessera::solver

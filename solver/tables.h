@@ -1,0 +1,65 @@
+// A side's pattern tables: which patterns, how they add up, their bytes and
+// the one copy of them that every search of the process shares. Internal to
+// the solver.
+#pragma once
+
+#include <cstdint>
+#include <stop_token>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "solver/solver.h"
+
+namespace tessera::solver::detail {
+
+// The patterns of a side and the sums the heuristic takes the largest of.
+struct Layout {
+    int side = 0;
+    // Each table's tiles.
+    std::vector<std::vector<int>> patterns;
+    // Each additive sum: the tables (indices into `patterns`) that share out
+    // every tile once.
+    std::vector<std::vector<int>> partitions;
+    // Each partition is also looked up on the board reflected about its main
+    // diagonal (the goal maps onto itself): another sum from the same tables.
+    bool reflect = true;
+};
+
+// The layout the solver uses for `side` (3, 4 or 5).
+const Layout& layout(int side);
+
+// A side's tables in their serialised form: a text header naming the format,
+// the layout, the size and a checksum of the entries, then the entries of
+// each pattern in turn. The tables are read in place, so what is loaded from
+// a cache is used as it is, without a copy.
+struct Tables {
+    Layout layout;
+    std::string bytes;
+    std::vector<const std::uint8_t*> table;  // each pattern's entries, inside `bytes`
+};
+
+// Builds the tables of `layout`, one pattern after another so that only one
+// build's working memory is in use at a time. Nothing when stopped first.
+// Throws std::bad_alloc.
+std::unique_ptr<Tables> build_tables(const Layout& layout, std::stop_token stop);
+
+// Tables from serialised bytes, checked against `layout`. On failure, nothing,
+// and `error` says why in a few words (another format or layout, truncated,
+// damaged).
+std::unique_ptr<Tables> parse_tables(const Layout& layout, std::string bytes, std::string& error);
+
+// The name the tables of `layout` are kept under, e.g. "tables-4x4.bin".
+std::string table_file_name(int side);
+
+// The process's tables for `side`: loaded from `store` when it has good ones,
+// else built (and handed to `store`). Made once; made tables live until the
+// process ends, so a search on any thread never meets them torn down. When
+// another thread is making them, waits for it. Nothing when `stop` is
+// requested before they are made.
+const Tables* obtain_tables(int side, TableStore* store, std::stop_token stop);
+
+// The tables for `side`, waiting for them or building them in memory.
+inline const Tables& tables(int side) { return *obtain_tables(side, nullptr, {}); }
+
+}  // namespace tessera::solver::detail
