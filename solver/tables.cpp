@@ -172,6 +172,21 @@ std::unique_ptr<Tables> parse_tables(const Layout& l, std::string bytes, std::st
     return t;
 }
 
+std::unique_ptr<Tables> load_or_build(const Layout& l, TableStore* store, std::stop_token stop, bool& built) {
+    built = false;
+    const std::string name = table_file_name(l.side);
+    if (store) {
+        if (std::optional<std::string> kept = store->load(name)) {
+            std::string why;
+            if (std::unique_ptr<Tables> t = parse_tables(l, std::move(*kept), why)) return t;
+            store->rejected(name, why);
+        }
+    }
+    std::unique_ptr<Tables> t = build_tables(l, stop);
+    built = t != nullptr;
+    return t;
+}
+
 namespace {
 
 // One side's tables: made by one thread at a time, then never changed nor
@@ -211,17 +226,8 @@ const Tables* obtain_tables(int side, TableStore* store, std::stop_token stop) {
         }
     } done{s};
 
-    std::unique_ptr<Tables> made;
-    const std::string name = table_file_name(side);
-    if (store) {
-        if (std::optional<std::string> kept = store->load(name)) {
-            std::string why;
-            made = parse_tables(l, std::move(*kept), why);
-            if (!made) store->rejected(name, why);
-        }
-    }
-    const bool built = !made;
-    if (built) made = build_tables(l, stop);
+    bool built = false;
+    std::unique_ptr<Tables> made = load_or_build(l, store, stop, built);
     if (!made) return nullptr;
     const Tables* t = made.release();  // lives as long as the process
     {
@@ -229,7 +235,7 @@ const Tables* obtain_tables(int side, TableStore* store, std::stop_token stop) {
         s.ready.store(t, std::memory_order_release);
         s.changed.notify_all();
     }
-    if (built && store) store->save(name, t->bytes);  // the waiting threads go on meanwhile
+    if (built && store) store->save(table_file_name(side), t->bytes);  // the waiting threads go on meanwhile
     return t;
 }
 

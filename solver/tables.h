@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <stop_token>
 #include <string>
 #include <string_view>
@@ -51,6 +52,11 @@ std::unique_ptr<Tables> parse_tables(const Layout& layout, std::string bytes, st
 
 // The name the tables of `layout` are kept under, e.g. "tables-4x4.bin".
 std::string table_file_name(int side);
+
+// The tables of `layout` read from `store` (when it has good ones; bytes of
+// no use are reported to it) or else built; `built` says which. Nothing when
+// stopped first. Leaves saving to the caller.
+std::unique_ptr<Tables> load_or_build(const Layout& layout, TableStore* store, std::stop_token stop, bool& built);
 
 // The process's tables for `side`: loaded from `store` when it has good ones,
 // else built (and handed to `store`). Made once; made tables live until the

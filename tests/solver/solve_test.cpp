@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <optional>
+#include <stop_token>
 #include <cstdint>
 #include <array>
 #include <numeric>
@@ -17,12 +20,15 @@
 
 #include "solver/internal.h"
 #include "solver/solver.h"
+#include "tests/solver/shared_tables.h"
+#include "tests/solver/three_by_three.h"
 
 namespace {
 
 using tessera::solver::Board;
 namespace solver = tessera::solver;
 using tessera::solver::goal;
+using tessera::solver::testing::ThreeByThree;
 
 // Replays the tiles; the board must end solved with every slide legal.
 ::testing::AssertionResult solves(Board board, const std::vector<int>& moves) {
@@ -88,61 +94,6 @@ TEST(SolverSolve, RefusesMalformedAndUnsolvableBoards) {
     }
 }
 
-// Every 3 x 3 board's distance, by breadth-first search from the goal; boards
-// are numbered by their rank among the 9! orders.
-class ThreeByThree {
-public:
-    ThreeByThree() : distance_(362880, -1) {
-        std::vector<int> queue{rank(goal(3))};
-        distance_[queue[0]] = 0;
-        for (std::size_t head = 0; head < queue.size(); ++head) {
-            const Board b = unrank(queue[head]);
-            const int gap = static_cast<int>(std::find(b.begin(), b.end(), 0) - b.begin());
-            for (int to : {gap - 3, gap + 3, gap % 3 ? gap - 1 : -1, gap % 3 != 2 ? gap + 1 : -1}) {
-                if (to < 0 || to >= 9) continue;
-                Board next = b;
-                std::swap(next[gap], next[to]);
-                const int r = rank(next);
-                if (distance_[r] >= 0) continue;
-                distance_[r] = distance_[queue[head]] + 1;
-                queue.push_back(r);
-            }
-        }
-    }
-    static int rank(const Board& b) {
-        int r = 0;
-        for (int i = 0; i < 9; ++i) {
-            int smaller_after = 0;
-            for (int j = i + 1; j < 9; ++j) smaller_after += b[j] < b[i];
-            r = r * (9 - i) + smaller_after;
-        }
-        return r;
-    }
-    static Board unrank(int r) {
-        std::array<int, 9> digits{};
-        for (int i = 8; i >= 0; --i) {
-            digits[i] = r % (9 - i);
-            r /= 9 - i;
-        }
-        std::vector<int> left{0, 1, 2, 3, 4, 5, 6, 7, 8};
-        Board b;
-        for (int d : digits) {
-            b.push_back(left[d]);
-            left.erase(left.begin() + d);
-        }
-        return b;
-    }
-    // -1 when the goal cannot be reached.
-    int distance(const Board& b) const { return distance_[rank(b)]; }
-    std::size_t reachable() const {
-        auto known = [](int d) { return d >= 0; };
-        return static_cast<std::size_t>(std::count_if(distance_.begin(), distance_.end(), known));
-    }
-
-private:
-    std::vector<int> distance_;
-};
-
 TEST(SolverSolve, ThreeByThreeIsShortestOnEveryKindOfBoard) {
     const ThreeByThree table;
     ASSERT_EQ(table.reachable(), 181440u);  // half of 9!
@@ -189,6 +140,7 @@ TEST(SolverSolve, FourByFourShortestOnPublishedBoardsAndFinishesReducedFiveByFiv
     };
     std::vector<Published> set;
     for (const std::string& line : lines) set.push_back(pose(line, 4));
+    tessera::solver::testing::use_shared_tables(4);
 
     // The first two solved at once: the tables are built once, shared safely.
     std::vector<int> first, second;
@@ -255,6 +207,7 @@ TEST(SolverSolve, FiveByFiveSolutionsWithinOneAndAHalfOfShortest) {
         "3 97 6 0 24 14 8 5 21 19 9 17 16 20 10 13 2 15 11 22 1 3 7 23 4 18 12",
         "5 100 17 1 20 9 16 2 22 19 14 5 15 21 0 3 24 23 18 13 12 7 10 8 6 4 11",
     };
+    tessera::solver::testing::use_shared_tables(5);
     for (const std::string& line : lines) {
         SCOPED_TRACE(line);
         const Published p = pose(line, 5);
@@ -275,6 +228,85 @@ TEST(SolverSolve, FiveByFiveSolutionsWithinOneAndAHalfOfShortest) {
         EXPECT_EQ(moves.size() % 2, static_cast<std::size_t>(steps % 2));
         EXPECT_TRUE(solves(board, moves));
     }
+}
+
+// Hints: within a budget of steps, shortest when the search ends in time,
+// near-shortest (and said so) when it does not, nothing once stopped.
+TEST(SolverSolveWithin, ShortestInBudgetNearShortestPastItAndAlwaysTheSame) {
+    using tessera::solver::solve_within;
+    // 3 x 3: shortest whatever the budget.
+    const Board hardest3{8, 6, 7, 2, 5, 4, 3, 0, 1};
+    for (long long budget : {0LL, 10LL, tessera::solver::kHintBudget}) {
+        const auto s = solve_within(hardest3, budget);
+        ASSERT_TRUE(s);
+        EXPECT_TRUE(s->shortest);
+        EXPECT_EQ(s->moves.size(), 31u);
+        EXPECT_TRUE(solves(hardest3, s->moves));
+    }
+    // Solved boards: nothing to slide, and that is shortest.
+    for (int side : {3, 4, 5}) {
+        const auto s = solve_within(goal(side), 0);
+        ASSERT_TRUE(s);
+        EXPECT_TRUE(s->shortest);
+        EXPECT_TRUE(s->moves.empty());
+    }
+
+    tessera::solver::testing::use_shared_tables(4);
+    const Published korf = pose("12 45 14 1 9 6 4 8 12 5 7 2 3 0 10 11 13 15", 4);
+    const auto in_budget = solve_within(korf.board, tessera::solver::kHintBudget);
+    ASSERT_TRUE(in_budget);
+    EXPECT_TRUE(in_budget->shortest);
+    EXPECT_EQ(static_cast<int>(in_budget->moves.size()), korf.optimum);
+    EXPECT_TRUE(solves(korf.board, in_budget->moves));
+    // Budgets too small for the shortest: the weighted search's answer (at
+    // most 1.5 times the shortest), then reduction's; never called shortest,
+    // and the same steps give the same answer.
+    for (long long budget : {20'000LL, 100LL, 0LL}) {
+        SCOPED_TRACE(budget);
+        const auto a = solve_within(korf.board, budget), b = solve_within(korf.board, budget);
+        ASSERT_TRUE(a && b);
+        EXPECT_FALSE(a->shortest);
+        EXPECT_TRUE(solves(korf.board, a->moves));
+        EXPECT_EQ(a->moves, b->moves);
+        EXPECT_EQ(a->moves.size() % 2, static_cast<std::size_t>(korf.optimum % 2));
+        if (budget == 20'000) {
+            EXPECT_LE(a->moves.size() * 2, static_cast<std::size_t>(korf.optimum * 3));
+        }
+    }
+    EXPECT_THROW(solve_within({1, 2, 3, 4, 5, 6, 8, 7, 0}, 100), std::invalid_argument);
+}
+
+TEST(SolverSolveWithin, StopAbandonsTheSearch) {
+    using tessera::solver::solve_within;
+    tessera::solver::testing::use_shared_tables(4);
+    // One of the boards farthest from the goal: minutes of search.
+    const Board far{0, 12, 9, 13, 15, 11, 10, 14, 3, 7, 5, 6, 4, 8, 2, 1};
+    std::stop_source before;
+    before.request_stop();
+    EXPECT_FALSE(solve_within(far, 1LL << 40, before.get_token()));
+
+    std::stop_source later;
+    std::optional<tessera::solver::Solution> answer{tessera::solver::Solution{}};
+    std::thread searching([&] { answer = solve_within(far, 1LL << 40, later.get_token()); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    later.request_stop();
+    searching.join();  // would run for minutes without the stop
+    EXPECT_FALSE(answer);
+}
+
+TEST(SolverSolveWithin, FiveByFiveWithinOneAndAHalf) {
+    tessera::solver::testing::use_shared_tables(5);
+    const Published p = pose("2 96 16 5 1 12 6 24 17 9 2 22 4 10 13 18 19 20 0 23 7 21 15 11 8 3 14", 5);
+    const auto s = tessera::solver::solve_within(p.board, tessera::solver::kHintBudget);
+    ASSERT_TRUE(s);
+    EXPECT_FALSE(s->shortest);
+    EXPECT_LE(s->moves.size() * 2, static_cast<std::size_t>(p.optimum * 3));
+    EXPECT_TRUE(solves(p.board, s->moves));
+    // Past the budget: reduction's answer, still a solution.
+    const auto small = tessera::solver::solve_within(p.board, 1000);
+    ASSERT_TRUE(small);
+    EXPECT_FALSE(small->shortest);
+    EXPECT_TRUE(solves(p.board, small->moves));
 }
 
 }  // namespace

@@ -1,0 +1,134 @@
+// The pattern tables: a lower bound on every 3 x 3 board (against the true
+// distances, by breadth-first search), and more than the Manhattan distance
+// where the pattern's tiles are in each other's way.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "solver/pattern_db.h"
+#include "solver/solver.h"
+#include "solver/tables.h"
+#include "tests/solver/three_by_three.h"
+
+namespace {
+
+using tessera::solver::Board;
+namespace detail = tessera::solver::detail;
+
+int mirror_cell(int cell, int side) { return (cell % side) * side + cell / side; }
+
+int manhattan(const Board& b, int side) {
+    int sum = 0;
+    for (int c = 0; c < side * side; ++c)
+        if (b[c] != 0) sum += std::abs(c / side - (b[c] - 1) / side) + std::abs(c % side - (b[c] - 1) % side);
+    return sum;
+}
+
+// The heuristic worked out afresh from the tables, as the search defines it:
+// the Manhattan distance plus twice the largest sum of entries, over every
+// partition looked up on the board and on its mirror image.
+int heuristic(const detail::Tables& t, const Board& board) {
+    const int side = t.layout.side, cells = side * side;
+    std::vector<Board> views{board};
+    if (t.layout.reflect) {
+        Board m(cells);
+        for (int c = 0; c < cells; ++c) m[mirror_cell(c, side)] = board[c] == 0 ? 0 : mirror_cell(board[c] - 1, side) + 1;
+        views.push_back(m);
+    }
+    int best = 0;
+    for (const Board& view : views) {
+        for (const std::vector<int>& partition : t.layout.partitions) {
+            int sum = 0;
+            for (int p : partition) {
+                const std::vector<int>& tiles = t.layout.patterns[p];
+                std::vector<std::uint8_t> cell;
+                for (int tile : tiles) cell.push_back(static_cast<std::uint8_t>(std::find(view.begin(), view.end(), tile) - view.begin()));
+                const std::uint32_t rank = detail::rank_placement(cell.data(), static_cast<int>(tiles.size()), cells);
+                sum += detail::table_entry(t.table[p], rank);
+            }
+            best = std::max(best, sum);
+        }
+    }
+    return manhattan(board, side) + 2 * best;
+}
+
+TEST(SolverTables, ThreeByThreeHeuristicNeverOverestimatesAnyBoard) {
+    const tessera::solver::testing::ThreeByThree truth;
+    const detail::Tables& t = detail::tables(3);
+    int boards = 0, over = 0, above_manhattan = 0;
+    for (int r = 0; r < truth.kBoards; ++r) {
+        const int d = truth.distance_of_rank(r);
+        if (d < 0) continue;
+        ++boards;
+        const Board b = truth.unrank(r);
+        const int h = heuristic(t, b);
+        if (h > d) {
+            if (over++ < 5) ADD_FAILURE() << ::testing::PrintToString(b) << ": estimate " << h << ", distance " << d;
+        }
+        if (h > manhattan(b, 3)) ++above_manhattan;
+    }
+    EXPECT_EQ(boards, 181440);
+    EXPECT_EQ(over, 0);
+    // The tables see more than the Manhattan distance on a good share of boards.
+    EXPECT_GT(above_manhattan, boards / 4);
+    EXPECT_EQ(heuristic(t, tessera::solver::goal(3)), 0);
+}
+
+TEST(SolverTables, EntriesSeeTilesInEachOthersWay) {
+    // Tiles 1 and 2 swapped in their own row: one must leave the row and come
+    // back, two slides more than their Manhattan distance; the pattern of the
+    // top row sees it.
+    const detail::Tables& t = detail::tables(3);
+    const Board swapped{2, 1, 3, 4, 5, 6, 7, 8, 0};
+    EXPECT_GE(heuristic(t, swapped), manhattan(swapped, 3) + 2);
+
+    // Each table's goal placement is 0, and the rank is a one-to-one numbering.
+    for (std::size_t p = 0; p < t.layout.patterns.size(); ++p) {
+        const std::vector<int>& tiles = t.layout.patterns[p];
+        std::vector<std::uint8_t> home;
+        for (int tile : tiles) home.push_back(static_cast<std::uint8_t>(tile - 1));
+        EXPECT_EQ(detail::table_entry(t.table[p], detail::rank_placement(home.data(), static_cast<int>(tiles.size()), 9)), 0);
+    }
+    std::vector<bool> seen(detail::placement_count(9, 3), false);
+    for (std::uint8_t a = 0; a < 9; ++a)
+        for (std::uint8_t b = 0; b < 9; ++b)
+            for (std::uint8_t c = 0; c < 9; ++c) {
+                if (a == b || b == c || a == c) continue;
+                const std::uint8_t cell[] = {a, b, c};
+                const std::uint32_t r = detail::rank_placement(cell, 3, 9);
+                ASSERT_LT(r, seen.size());
+                EXPECT_FALSE(seen[r]);
+                seen[r] = true;
+            }
+}
+
+TEST(SolverTables, RankStepFollowsEverySlide) {
+    // Every placement of three tiles on 4 x 4, every tile slid to every free
+    // cell beside it: the stepped rank is the rank of the new placement.
+    const std::array<std::uint32_t, 8> weight = detail::rank_weights(16, 3);
+    int checked = 0;
+    for (std::uint8_t a = 0; a < 16; ++a)
+        for (std::uint8_t b = 0; b < 16; ++b)
+            for (std::uint8_t c = 0; c < 16; ++c) {
+                if (a == b || b == c || a == c) continue;
+                std::uint8_t cell[] = {a, b, c};
+                std::array<std::uint32_t, 16> weight_at{};
+                for (int i = 0; i < 3; ++i) weight_at[cell[i]] = weight[i];
+                const std::uint32_t rank = detail::rank_placement(cell, 3, 16);
+                for (int i = 0; i < 3; ++i)
+                    for (int to : {cell[i] - 4, cell[i] + 4, cell[i] % 4 ? cell[i] - 1 : -1, cell[i] % 4 != 3 ? cell[i] + 1 : -1}) {
+                        if (to < 0 || to >= 16 || to == a || to == b || to == c) continue;
+                        std::uint8_t moved[] = {a, b, c};
+                        moved[i] = static_cast<std::uint8_t>(to);
+                        const std::uint32_t stepped = rank + static_cast<std::uint32_t>(detail::rank_step<4>(cell[i], to, weight_at.data()));
+                        ASSERT_EQ(stepped, detail::rank_placement(moved, 3, 16)) << int(a) << ' ' << int(b) << ' ' << int(c) << " tile " << i << " to " << to;
+                        ++checked;
+                    }
+            }
+    EXPECT_GT(checked, 0);
+}
+
+}  // namespace

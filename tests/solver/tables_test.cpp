@@ -1,0 +1,188 @@
+// The tables' kept form and their folder: read back as built, anything else
+// refused with one line and rebuilt, a folder that takes no file said once.
+// 3 x 3 tables throughout: they build in milliseconds and keep the same form
+// as the larger ones.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+#include <stop_token>
+#include <string>
+
+#include "platform/files/whole_file.h"
+#include "solver/table_cache.h"
+#include "solver/pattern_db.h"
+#include "solver/tables.h"
+
+namespace {
+
+namespace detail = tessera::solver::detail;
+namespace fs = std::filesystem;
+
+class TempFolder {
+public:
+    TempFolder() {
+        std::string pattern = (fs::temp_directory_path() / "tessera-tables-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) throw std::runtime_error("no temporary folder");
+        path_ = pattern;
+    }
+    ~TempFolder() {
+        std::error_code ignored;
+        fs::permissions(path_, fs::perms::owner_all, ignored);
+        fs::remove_all(path_, ignored);
+    }
+    std::string path() const { return path_.string() + "/"; }
+
+private:
+    fs::path path_;
+};
+
+int lines(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
+
+const std::string& built_3() {
+    static const std::string bytes = detail::build_tables(detail::layout(3), {})->bytes;
+    return bytes;
+}
+
+TEST(SolverTableForm, ReadBackAsBuilt) {
+    std::string why;
+    const auto t = detail::parse_tables(detail::layout(3), built_3(), why);
+    ASSERT_TRUE(t) << why;
+    const auto& fresh = detail::tables(3);
+    ASSERT_EQ(t->table.size(), fresh.table.size());
+    for (std::size_t p = 0; p < t->table.size(); ++p) {
+        const std::size_t n = detail::table_bytes(9, static_cast<int>(fresh.layout.patterns[p].size()));
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(t->table[p]), n),
+                  std::string(reinterpret_cast<const char*>(fresh.table[p]), n));
+    }
+    // The header says what the file is, in words.
+    EXPECT_EQ(built_3().rfind("tessera solver tables, format ", 0), 0u);
+}
+
+TEST(SolverTableForm, RefusesAnythingElseSayingWhy) {
+    const std::string good = built_3();
+    const std::size_t payload = good.find("\n\n") + 2;
+    std::string flipped = good;
+    flipped[payload + 100] = static_cast<char>(flipped[payload + 100] ^ 0x10);
+    std::string other_version = good;
+    other_version.replace(other_version.find("format ") + 7, 1, "9");
+    std::string other_side = good;
+    other_side.replace(good.find("side 3"), 6, "side 4");
+    std::string bad_checksum = good;
+    bad_checksum[good.find("checksum ") + 9] = bad_checksum[good.find("checksum ") + 9] == '0' ? '1' : '0';
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* why;
+    };
+    const std::vector<Case> cases = {
+        {"empty", "", "truncated"},
+        {"header cut short", good.substr(0, 40), "truncated"},
+        {"entries cut short", good.substr(0, good.size() - 1), "truncated"},
+        {"a byte more", good + "x", "longer"},
+        {"an entry changed", flipped, "damaged"},
+        {"checksum changed", bad_checksum, "damaged"},
+        {"another format version", other_version, "another format"},
+        {"not tables at all", "hello\n", "another format"},
+        {"another side's header", other_side, "another format"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string why;
+        EXPECT_FALSE(detail::parse_tables(detail::layout(3), c.bytes, why));
+        EXPECT_NE(why.find(c.why), std::string::npos) << why;
+    }
+    // Good 3 x 3 tables are foreign to 4 x 4.
+    std::string why;
+    EXPECT_FALSE(detail::parse_tables(detail::layout(4), good, why));
+}
+
+TEST(SolverTableForm, BuildGivesWayToStop) {
+    std::stop_source stop;
+    stop.request_stop();
+    EXPECT_FALSE(detail::build_tables(detail::layout(4), stop.get_token()));
+}
+
+TEST(SolverTableFolder, KeepsTablesAndReadsThemBack) {
+    TempFolder temp;
+    const std::string folder = temp.path() + "made/on/demand/";
+    std::ostringstream errors;
+    tessera::solver::FolderTableStore store(folder, errors);
+    bool built = false;
+    // Nothing kept yet: built, then kept.
+    auto first = detail::load_or_build(detail::layout(3), &store, {}, built);
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(built);
+    store.save(detail::table_file_name(3), first->bytes);
+    const tessera::files::ReadFile kept = tessera::files::read_file(folder + "tables-3x3.bin", 1 << 20);
+    EXPECT_EQ(kept.bytes, first->bytes);
+    // Kept: read, not built.
+    auto second = detail::load_or_build(detail::layout(3), &store, {}, built);
+    ASSERT_TRUE(second);
+    EXPECT_FALSE(built);
+    EXPECT_EQ(second->bytes, first->bytes);
+    EXPECT_EQ(errors.str(), "");
+}
+
+TEST(SolverTableFolder, DamagedOrForeignFileIsSaidAndRebuilt) {
+    TempFolder temp;
+    const std::string file = temp.path() + "tables-3x3.bin";
+    const std::string good = built_3();
+    for (const std::string& bad : {good.substr(0, good.size() / 2), std::string("not tables\n"),
+                                   good.substr(0, good.size() - 1) + static_cast<char>(good.back() ^ 1)}) {
+        ASSERT_EQ(tessera::files::replace_file(file, bad), "");
+        std::ostringstream errors;
+        tessera::solver::FolderTableStore store(temp.path(), errors);
+        bool built = false;
+        auto t = detail::load_or_build(detail::layout(3), &store, {}, built);
+        ASSERT_TRUE(t);
+        EXPECT_TRUE(built);
+        EXPECT_EQ(t->bytes, good);
+        EXPECT_EQ(lines(errors.str()), 1) << errors.str();
+        EXPECT_NE(errors.str().find(file), std::string::npos) << errors.str();
+    }
+    // A folder where the file should be: not readable, said, rebuilt in memory.
+    ASSERT_EQ(::remove(file.c_str()), 0);
+    ASSERT_EQ(::mkdir(file.c_str(), 0700), 0);
+    std::ostringstream errors;
+    tessera::solver::FolderTableStore store(temp.path(), errors);
+    bool built = false;
+    EXPECT_TRUE(detail::load_or_build(detail::layout(3), &store, {}, built));
+    EXPECT_TRUE(built);
+    EXPECT_EQ(lines(errors.str()), 1) << errors.str();
+}
+
+TEST(SolverTableFolder, FolderThatTakesNoFileIsSaidOnce) {
+    TempFolder temp;
+    ASSERT_EQ(::chmod(temp.path().c_str(), 0555), 0);
+    std::ostringstream errors;
+    tessera::solver::FolderTableStore store(temp.path(), errors);
+    store.save("tables-3x3.bin", built_3());
+    store.save("tables-4x4.bin", built_3());
+    tessera::solver::FolderTableStore again(temp.path(), errors);
+    again.save("tables-3x3.bin", built_3());
+    EXPECT_EQ(lines(errors.str()), 1) << errors.str();
+    EXPECT_NE(errors.str().find("built anew"), std::string::npos) << errors.str();
+}
+
+TEST(SolverTableFolder, DefaultFolderFollowsTheCacheVariables) {
+    const char* cache = std::getenv("XDG_CACHE_HOME");
+    const char* home = std::getenv("HOME");
+    const std::string saved_cache = cache ? cache : "", saved_home = home ? home : "";
+    ::setenv("XDG_CACHE_HOME", "/var/cache/me", 1);
+    ::setenv("HOME", "/home/me", 1);
+    EXPECT_EQ(tessera::solver::default_table_folder(), "/var/cache/me/tessera/");
+    ::setenv("XDG_CACHE_HOME", "relative", 1);  // not absolute: ignored
+    EXPECT_EQ(tessera::solver::default_table_folder(), "/home/me/.cache/tessera/");
+    ::unsetenv("XDG_CACHE_HOME");
+    EXPECT_EQ(tessera::solver::default_table_folder(), "/home/me/.cache/tessera/");
+    ::unsetenv("HOME");
+    EXPECT_EQ(tessera::solver::default_table_folder(), "");
+    if (cache) ::setenv("XDG_CACHE_HOME", saved_cache.c_str(), 1);
+    if (home) ::setenv("HOME", saved_home.c_str(), 1);
+}
+
+}  // namespace
