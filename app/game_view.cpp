@@ -4,6 +4,7 @@
 #include "media/assets.h"
 #include "media/pictures.h"
 #include "puzzle/board.h"
+#include "puzzle/session_file.h"
 #include "puzzle/shuffle.h"
 #include "shared/globals.h"
 #include "widgets/drop_menus.h"
@@ -35,11 +36,18 @@ GameView Game_View() {
             view.Board[column - 1][row - 1] = GameViewCell{cell.Number, cell.X, cell.Y};
         }
     }
-    if (PictureIndex < PictureTable.size()) {
-        view.PictureFile = PictureTable[PictureIndex].Address;
-        view.PictureFileSize = PictureTable[PictureIndex].Size;
-    }
+    view.PlayerSlides = PlayerSlides;
+    view.SessionsLoaded = SessionsLoaded;
+    const AssetRef picture = Picture_Asset(PictureIndex);
+    view.PictureFile = picture.Address;
+    view.PictureFileSize = picture.Size;
     return view;
 }
 
 void Seed_Random_From(uint32_t seed) { RandomSeed = seed; }
+
+void Replace_Picture(uint8_t picture_index, const uint8_t* file, uint32_t size) {
+    // The game's picture sizes are 16-bit: a larger file is no picture of its.
+    if (file != nullptr && (size == 0 || size > 0xFFFF)) return;
+    Replace_Picture_Asset(picture_index, file, static_cast<uint16_t>(size));
+}

@@ -5,8 +5,8 @@
 //
 // Front ends call Game_View from their host's calls (service, idle), which
 // run in the game's thread between its kit calls, so the record is always
-// one consistent moment. Nothing here changes the game, except the one entry
-// at the end, which a front end uses only when asked to.
+// one consistent moment. Nothing here changes the game, except the two
+// entries at the end, which a front end uses only when asked to.
 #pragma once
 
 #include <array>
@@ -37,6 +37,12 @@ struct GameView {
     // The cells, indexed [column - 1][row - 1]; only the top-left
     // LaidOutGridSize square is in play.
     std::array<std::array<GameViewCell, 5>, 5> Board{};
+    // Slides the player made since start-up, bumped with the swap of the
+    // tiles: a board change that comes with one more is the player's move;
+    // any other (a layout, the shuffle, a loaded session) deals afresh.
+    uint32_t PlayerSlides = 0;
+    // Sessions loaded since start-up, bumped once a loaded board is in place.
+    uint32_t SessionsLoaded = 0;
     // The picture of PictureIndex as the program carries it (a PCX file), or
     // null with size 0 when the index names no picture. Valid for the run.
     const uint8_t* PictureFile = nullptr;
@@ -51,3 +57,11 @@ GameView Game_View();
 // fresh boards calls this from its host's first call after entering
 // Tessera_Main, and never again.
 void Seed_Random_From(uint32_t seed);
+
+// Replaces picture `picture_index` (1 Earth, 2 Rocks, 3 Grass) with a picture
+// file of the game's own format (a 320 x 200 PCX of 256 colours, below 64 KiB):
+// the player's own picture. Null puts the built-in one back. It is shown from
+// the next time the game shows that picture. A front end calls this from its
+// host's calls only, between the game's own; `file` stays valid until the
+// next replacement of that index or the end of the run.
+void Replace_Picture(uint8_t picture_index, const uint8_t* file, uint32_t size);

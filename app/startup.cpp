@@ -10,6 +10,7 @@
 #include "media/sound_queue.h"
 #include "platform/kit.h"
 #include "puzzle/board.h"
+#include "puzzle/session_file.h"
 #include "puzzle/shuffle.h"
 #include "shared/globals.h"
 #include "widgets/boxes.h"
@@ -43,6 +44,7 @@ void Reset_Game_Globals() {
     Reset_Menu_Bar();
     Reset_Drop_Menus();
     Reset_Board();
+    Reset_Session_File();
     Reset_Random();
     KitWorkBuffer.fill(0);
 }

@@ -46,13 +46,6 @@ bool one_slide_apart(const BoardPicture& before, const BoardPicture& after) {
     return distance == 1;
 }
 
-bool is_solved(const std::vector<int>& numbers) {
-    if (numbers.size() < 9) return false;
-    for (size_t i = 0; i + 1 < numbers.size(); ++i)
-        if (numbers[i] != static_cast<int>(i + 1)) return false;
-    return numbers.back() == 0;
-}
-
 std::optional<Cell> cell_of(const GameView& view, int number) {
     const int side = board_side(view);
     for (int row = 0; row < side; ++row)

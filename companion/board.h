@@ -37,9 +37,6 @@ BoardPicture board_picture(const GameView& view);
 // Whether `after` is `before` with one tile slid into the gap beside it.
 bool one_slide_apart(const BoardPicture& before, const BoardPicture& after);
 
-// Every tile home and the gap at the bottom right (reading-order numbers).
-bool is_solved(const std::vector<int>& numbers);
-
 // Where a tile or the gap is; nothing when the board does not hold it.
 std::optional<Cell> cell_of(const GameView& view, int number);
 

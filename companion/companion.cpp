@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "companion/board.h"
+#include "solver/solver.h"
 #include "companion/overlay.h"
 #include "companion/title.h"
 #include "platform/host.h"
@@ -19,6 +20,10 @@ constexpr int64_t NsPerMs = 1'000'000;
 constexpr int64_t NsPerSecond = 1'000'000'000;
 
 bool is_tab(uint16_t key_word) { return key_word == TabWord || key_word == ShiftTabWord; }
+
+// Backspace and Ctrl+Z take a move back; Ctrl+Y (the window and the page
+// give Ctrl+Shift+Z this word too) makes it again.
+constexpr uint16_t BackspaceWord = 0x0E08, CtrlZWord = 0x2C1A, CtrlYWord = 0x1519;
 
 bool is_hint_key(uint16_t key_word) {
     const auto character = static_cast<char>(key_word & 0xFF);
@@ -37,7 +42,7 @@ void Companion::observe(const GameView& view, int64_t now_ns) {
     view_ = view;
     now_ns_ = now_ns;
     watch_.observe(view, now_ns);
-    if (watch_.take_new_win()) {
+    if (watch_.take_new_win() && watch_.counts()) {
         const int64_t time_ms = watch_.time_ns(now_ns) / NsPerMs;
         improved_ = records_.add(watch_.picture(), watch_.side(), watch_.moves(), time_ms);
         // Without a records file there are no records to show.
@@ -47,9 +52,11 @@ void Companion::observe(const GameView& view, int64_t now_ns) {
     deliver_arrows();
 }
 
-void Companion::game_waiting() { press_outstanding_ = false; }
-
-void Companion::block_moved(int x1, int y1, int, int, int dx, int dy) { watch_.block_moved(x1, y1, dx, dy); }
+void Companion::game_waiting() {
+    // A press answered without a slide meant nothing: the next slide is new.
+    if (press_outstanding_) watch_.expect(GameWatch::Meant::NewMove);
+    press_outstanding_ = false;
+}
 
 void Companion::pointer_moved(int x, int y) {
     pointer_x_ = x;
@@ -62,8 +69,12 @@ bool Companion::board_play() const {
 
 bool Companion::key_down(uint16_t key_word) {
     if (!board_play()) return false;
-    if (std::optional<Arrow> arrow = arrow_of(key_word)) {
-        if (arrows_.size() < MaxArrowsWaiting) arrows_.push_back(*arrow);
+    std::optional<SlideAsked> asked;
+    if (std::optional<Arrow> arrow = arrow_of(key_word)) asked = SlideAsked{arrow, GameWatch::Meant::NewMove};
+    if (key_word == BackspaceWord || key_word == CtrlZWord) asked = SlideAsked{std::nullopt, GameWatch::Meant::Undo};
+    if (key_word == CtrlYWord) asked = SlideAsked{std::nullopt, GameWatch::Meant::Redo};
+    if (asked) {
+        if (arrows_.size() < MaxArrowsWaiting) arrows_.push_back(*asked);
         deliver_arrows();
         return true;
     }
@@ -98,10 +109,16 @@ void Companion::deliver_arrows() {
         return;
     }
     while (!press_outstanding_ && !arrows_.empty()) {
-        const Arrow arrow = arrows_.front();
+        const SlideAsked asked = arrows_.front();
         arrows_.pop_front();
-        // At an edge there is no tile to come: nothing happens.
-        if (std::optional<Cell> tile = tile_for_arrow(view_, arrow)) {
+        // At an edge there is no tile to come, and with nothing to take back or
+        // make again nothing happens either.
+        std::optional<Cell> tile;
+        if (asked.arrow) tile = tile_for_arrow(view_, *asked.arrow);
+        if (asked.meant == GameWatch::Meant::Undo && watch_.undo_tile() != 0) tile = cell_of(view_, watch_.undo_tile());
+        if (asked.meant == GameWatch::Meant::Redo && watch_.redo_tile() != 0) tile = cell_of(view_, watch_.redo_tile());
+        if (tile) {
+            watch_.expect(asked.meant);
             press_at(cell_centre(view_, *tile));
             press_outstanding_ = true;
             press_changes_ = watch_.board_changes();
@@ -124,7 +141,7 @@ void Companion::press_at(Point point) {
 
 void Companion::ask_for_hint() {
     const Numbers board = board_numbers(view_);
-    if (board.empty() || is_solved(board)) return;
+    if (board.empty() || solver::is_solved(board)) return;
     if (std::optional<int> next = plan_.next_for(board)) {
         show_hint(*next);
         return;
@@ -164,6 +181,10 @@ bool Companion::peeking() const { return (tab_held_ || middle_held_) && board_pl
 Status Companion::status(int64_t now_ns) const {
     Status status;
     status.game_on = watch_.game_on();
+    status.board_play = board_play();
+    status.can_undo = status.board_play && watch_.undo_tile() != 0;
+    status.can_redo = status.board_play && watch_.redo_tile() != 0;
+    status.counts = watch_.counts();
     status.won = watch_.won();
     status.moves = watch_.showing() ? watch_.moves() : 0;
     status.time_ms = watch_.showing() ? watch_.time_ns(now_ns) / NsPerMs : 0;
@@ -176,15 +197,55 @@ Status Companion::status(int64_t now_ns) const {
     return status;
 }
 
+void Companion::set_picture_name(int picture, std::string name) {
+    if (picture >= 0 && picture < static_cast<int>(picture_names_.size())) picture_names_[picture] = std::move(name);
+}
+
+SessionNote Companion::note_for(std::string record, int64_t now_ns) const {
+    SessionNote note;
+    note.record = std::move(record);
+    note.time_ms = watch_.time_ns(now_ns) / NsPerMs;
+    note.counts = watch_.counts();
+    note.way = watch_.way();
+    note.redo = watch_.taken_back();
+    return note;
+}
+
+void Companion::session_loaded(const std::optional<SessionNote>& note, int64_t now_ns) {
+    if (note)
+        watch_.resume(note->way, note->redo, note->time_ms * NsPerMs, note->counts, now_ns);
+    else
+        watch_.stop_counting();
+    best_.reset();
+}
+
+StatusKey Companion::status_key(int64_t now_ns) const {
+    StatusKey key;
+    key.showing = watch_.showing();
+    key.game_on = watch_.game_on();
+    key.won = watch_.won();
+    key.board_play = board_play();
+    key.can_undo = key.board_play && watch_.undo_tile() != 0;
+    key.counts = watch_.counts();
+    key.thinking = thinking_;
+    key.picture = watch_.picture();
+    key.side = watch_.side();
+    key.moves = watch_.moves();
+    key.seconds = watch_.time_ns(now_ns) / NsPerSecond;
+    return key;
+}
+
 std::string Companion::title(int64_t now_ns) const {
     TitleFacts facts;
     facts.showing = watch_.showing();
     facts.won = watch_.won();
     facts.thinking = thinking_ && watch_.game_on();
     facts.picture = watch_.picture();
+    if (facts.picture >= 0 && facts.picture < static_cast<int>(picture_names_.size())) facts.picture_name = picture_names_[facts.picture];
     facts.side = watch_.side();
     facts.moves = watch_.moves();
     facts.time_ms = watch_.time_ns(now_ns) / NsPerMs;
+    facts.counts = watch_.counts();
     if (facts.won) {
         facts.best = best_;
         facts.improved = improved_;

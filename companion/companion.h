@@ -5,18 +5,17 @@
 // gives input only as a player does, as presses through the kit; the game's
 // rules, pixels, sounds and timing stay as they are.
 //
-// A front end makes one, and from its host's calls (service, idle), which run
-// in the game's thread:
-//   - calls observe() with the game's view first thing in each, and
-//     game_waiting() when the game only waits for input (idle);
-//   - hands it every block move (Host::block_moved);
-//   - offers it each key before the game (key_down: when it answers true,
-//     the key is the companion's and the game never sees it), each release
+// CompanionHost (companion_host.h) drives it from the host's calls (service,
+// idle), which run in the game's thread:
+//   - observe() with the game's view first thing in each, and game_waiting()
+//     when the game only waits for input (idle);
+//   - each key offered before the game (key_down: when it answers true, the
+//     key is the companion's and the game never sees it), each release
 //     (key_up), and the middle mouse button;
-//   - tells it where its pointer rests (pointer_moved), so a press the
+//   - where the player's pointer rests (pointer_moved), so a press the
 //     companion gives leaves the pointer where the player left it;
-//   - shows title() as the window's title, and draws draw_overlay() over
-//     the graphics screen it presents, below the mouse cursor.
+//   - the front end shows title() and draws draw_overlay() over the graphics
+//     screen it presents, below the mouse cursor.
 #pragma once
 
 #include <cstdint>
@@ -33,6 +32,7 @@
 #include "companion/hints.h"
 #include "companion/keyboard_play.h"
 #include "companion/records.h"
+#include "companion/session_note.h"
 
 namespace tessera::companion {
 
@@ -43,25 +43,33 @@ struct Options {
     bool wait_for_hints = false;
     // The records file; empty keeps no records.
     std::string records_path;
+    // Where the player's own pictures are kept for the next runs; empty keeps
+    // them for this run only.
+    std::string own_pictures_folder;
     // How long a hint's outline stays, in clock time.
     int64_t hint_shown_ns = 2'000'000'000;
     // Gives the machine a left press at a screen point, as the player's
     // mouse would. Unset: through the kit (kit::core::inject_*), the pointer
     // moving there and back to where the front end last put it.
     std::function<void(int x, int y)> press;
-    // The solver (tests give their own); unset: the solver of solver/.
+    // The solver on a worker thread: solve_for_hint (solver_hints.h) or a
+    // test's own.
     HintSolver::Solve solve;
     // Called on the solver's worker thread when a hint's answer is ready: a
     // front end waiting for input wakes up and calls observe(), which shows it.
     std::function<void()> hint_answered;
     // A front end without threads (a web page) hands requests to a solver of
     // its own (a browser's worker) and gives the answers back through
-    // hint_delivered(); one that cannot has them solved on its own thread.
+    // hint_delivered().
     HintSolver::Post post_hint;
 };
 
 struct Status {
     bool game_on = false;
+    bool board_play = false; // a game is on and its board is shown: the companion's keys work
+    bool can_undo = false;   // there is a move to take back now
+    bool can_redo = false;   // there is a move taken back to make again
+    bool counts = true;      // the game in play may set records
     bool won = false;
     int moves = 0;
     int64_t time_ms = 0;
@@ -71,6 +79,16 @@ struct Status {
     bool thinking = false;   // the solver is working on a hint
     std::string records_path;
     RecordTable records;
+};
+
+// What the title and the status beside it are made of, to the second: when
+// it changes, they are told again.
+struct StatusKey {
+    bool showing = false, game_on = false, won = false, board_play = false, thinking = false;
+    int picture = 0, side = 0, moves = 0;
+    int64_t seconds = 0;
+    bool can_undo = false, counts = true;
+    bool operator==(const StatusKey&) const = default;
 };
 
 class Companion {
@@ -86,11 +104,11 @@ public:
     // Presses given so far: a front end that sees this grow while the game
     // waits lets the game take the press before it waits on.
     uint64_t presses_given() const { return presses_given_; }
-    void block_moved(int x1, int y1, int x2, int y2, int dx, int dy);
     void pointer_moved(int x, int y);
 
     // A key went down (BIOS key word): true when the companion takes it.
-    // Arrows slide a tile, Tab peeks while it is held, H asks for a hint; each
+    // Arrows slide a tile, Tab peeks while it is held, H asks for a hint,
+    // Backspace or Ctrl+Z takes the last move back and Ctrl+Y makes it again; each
     // only while a game is on and its board is shown (the menu bar hidden).
     // Every other key, and these at other times, belong to the game.
     bool key_down(uint16_t key_word);
@@ -105,6 +123,19 @@ public:
     void hint_delivered(HintAnswer answer) { solver_.deliver(std::move(answer)); }
 
     Status status(int64_t now_ns) const;
+    StatusKey status_key(int64_t now_ns) const;
+
+    // The player's own picture for `picture` is called `name` (empty: the
+    // built-in picture's name).
+    void set_picture_name(int picture, std::string name);
+
+    // The game was saved as `record` (the session file's bytes): the note
+    // that lets a Load of it play on.
+    SessionNote note_for(std::string record, int64_t now_ns) const;
+    // A session was loaded; `note` is its note when the record is the one
+    // the note was made for. Without one the game plays on from 0 moves and
+    // sets no record.
+    void session_loaded(const std::optional<SessionNote>& note, int64_t now_ns);
     std::string title(int64_t now_ns) const;
     // Whether anything is drawn over the screen now; the picture while the
     // player peeks; the outlined tile (0 for none).
@@ -123,8 +154,10 @@ public:
     // The solver's worker has a hint in hand or waiting, right now.
     bool solving() const { return solver_.busy(); }
 
-private:
+    // A game is on and its board is shown (the menu bar hidden, no menu open).
     bool board_play() const;
+
+private:
     bool hint_showing(int64_t now_ns) const;
     void ask_for_hint();
     void take_hint_answer();
@@ -141,12 +174,19 @@ private:
     HintSolver solver_;
     HintPlan plan_;
 
+    std::array<std::string, 4> picture_names_;  // the player's own pictures'
+
     // The result of the last win, for the title.
     std::optional<Best> best_;
     Improvement improved_;
 
     int pointer_x_ = 160, pointer_y_ = 100;  // where a reset mouse driver puts it
-    std::deque<Arrow> arrows_;               // pressed, not yet delivered
+    // A slide asked for from the keyboard: an arrow's, or an undo or a redo.
+    struct SlideAsked {
+        std::optional<Arrow> arrow;
+        GameWatch::Meant meant = GameWatch::Meant::NewMove;
+    };
+    std::deque<SlideAsked> arrows_;          // asked for, not yet delivered
     bool press_outstanding_ = false;         // a press given, its slide not yet seen
     uint64_t presses_given_ = 0;
     uint64_t press_changes_ = 0;             // board changes when it was given

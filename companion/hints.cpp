@@ -1,6 +1,3 @@
-// The worker lives as long as there is work or an owner: it holds the shared
-// state itself, so an owner that goes away never leaves it without one, and a
-// worker still thinking when the program ends holds nothing the end needs.
 #include "companion/hints.h"
 
 #include <condition_variable>
@@ -13,7 +10,7 @@
 
 namespace tessera::companion {
 
-struct HintSolver::Shared {
+struct HintSolver::State {
     std::mutex mutex;
     std::condition_variable changed;
     Solve solve;
@@ -23,100 +20,98 @@ struct HintSolver::Shared {
     int posted = 0;                   // requests handed to the outside solver, not yet answered
     std::optional<HintAnswer> answer; // done, not yet taken
     uint64_t asked = 0, answered = 0; // requests made, and answered or dropped
-    bool worker_running = false;
-    bool stop = false;
+    StopFlag stop{false};
+    std::thread worker;
 };
 
 HintSolver::HintSolver(bool wait, Solve solve, std::function<void()> answered, Post post)
-    : shared_(std::make_shared<Shared>()), wait_(wait), post_(std::move(post)) {
-    shared_->solve = solve ? std::move(solve) : Solve([](const Numbers& board) { return solver::solve(board); });
-    shared_->answered_call = std::move(answered);
+    : state_(std::make_unique<State>()), wait_(wait), post_(std::move(post)) {
+    state_->solve = std::move(solve);
+    state_->answered_call = std::move(answered);
 }
 
 HintSolver::~HintSolver() {
-    std::lock_guard lock(shared_->mutex);
-    shared_->stop = true;
-    shared_->changed.notify_all();
+    if (!state_->worker.joinable()) return;
+    {
+        std::lock_guard lock(state_->mutex);
+        state_->stop = true;
+    }
+    state_->changed.notify_all();
+    state_->worker.join();
 }
 
 void HintSolver::request(Numbers board) {
+    State& state = *state_;
     if (post_) {
         {
-            std::lock_guard lock(shared_->mutex);
-            ++shared_->asked;
-            ++shared_->posted;
+            std::lock_guard lock(state.mutex);
+            ++state.asked;
+            ++state.posted;
         }
         if (post_(board)) return;
-        // No solver outside: this thread solves it.
-        HintAnswer answer;
-        answer.board = std::move(board);
-        try {
-            answer.moves = shared_->solve(answer.board);
-        } catch (const std::exception& error) {
-            answer.error = error.what();
-        }
-        deliver(std::move(answer));
+        // The page thinks only in its worker: without one there is no hint.
+        deliver(HintAnswer{std::move(board), {}, "no solver is running"});
         return;
     }
-    std::unique_lock lock(shared_->mutex);
-    // A job still waiting is dropped for this one: only the newest counts.
-    if (shared_->job) ++shared_->answered;
-    shared_->job = std::move(board);
-    const uint64_t ticket = ++shared_->asked;
-    if (!shared_->worker_running) {
-        shared_->worker_running = true;
-        std::thread(work, shared_).detach();
+    if (!state.solve) {
+        deliver(HintAnswer{std::move(board), {}, "no solver is running"});
+        return;
     }
-    shared_->changed.notify_all();
-    if (wait_) shared_->changed.wait(lock, [&] { return shared_->answered >= ticket; });
+    std::unique_lock lock(state.mutex);
+    // A job still waiting is dropped for this one: only the newest counts.
+    if (state.job) ++state.answered;
+    state.job = std::move(board);
+    const uint64_t ticket = ++state.asked;
+    if (!state.worker.joinable()) state.worker = std::thread([this] { work(); });
+    state.changed.notify_all();
+    if (wait_) state.changed.wait(lock, [&] { return state.answered >= ticket; });
 }
 
 void HintSolver::deliver(HintAnswer answer) {
-    std::lock_guard lock(shared_->mutex);
-    if (shared_->posted > 0) --shared_->posted;
-    shared_->answer = std::move(answer);
-    ++shared_->answered;
-    shared_->changed.notify_all();
+    std::lock_guard lock(state_->mutex);
+    if (state_->posted > 0) --state_->posted;
+    state_->answer = std::move(answer);
+    ++state_->answered;
+    state_->changed.notify_all();
 }
 
 std::optional<HintAnswer> HintSolver::take_answer() {
-    std::lock_guard lock(shared_->mutex);
-    return std::exchange(shared_->answer, std::nullopt);
+    std::lock_guard lock(state_->mutex);
+    return std::exchange(state_->answer, std::nullopt);
 }
 
 bool HintSolver::busy() const {
-    std::lock_guard lock(shared_->mutex);
-    return shared_->job.has_value() || shared_->working || shared_->posted > 0;
+    std::lock_guard lock(state_->mutex);
+    return state_->job.has_value() || state_->working || state_->posted > 0;
 }
 
-void HintSolver::work(std::shared_ptr<Shared> shared) {
-    std::unique_lock lock(shared->mutex);
+void HintSolver::work() {
+    State& state = *state_;
+    std::unique_lock lock(state.mutex);
     for (;;) {
-        shared->changed.wait(lock, [&] { return shared->stop || shared->job.has_value(); });
-        if (shared->stop) {
-            shared->worker_running = false;
-            return;
-        }
+        state.changed.wait(lock, [&] { return state.stop || state.job.has_value(); });
+        if (state.stop) return;
         HintAnswer answer;
-        answer.board = std::move(*shared->job);
-        shared->job.reset();
-        shared->working = true;
+        answer.board = std::move(*state.job);
+        state.job.reset();
+        state.working = true;
         lock.unlock();
         try {
-            answer.moves = shared->solve(answer.board);
+            answer.moves = state.solve(answer.board, state.stop);
         } catch (const std::exception& error) {
             answer.error = error.what();
         } catch (...) {
             answer.error = "the solver failed";
         }
         lock.lock();
-        shared->working = false;
-        shared->answer = std::move(answer);
-        ++shared->answered;
-        shared->changed.notify_all();
-        if (shared->answered_call) {
+        state.working = false;
+        if (state.stop) return;
+        state.answer = std::move(answer);
+        ++state.answered;
+        state.changed.notify_all();
+        if (state.answered_call) {
             lock.unlock();
-            shared->answered_call();
+            state.answered_call();
             lock.lock();
         }
     }

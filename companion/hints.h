@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -26,20 +27,28 @@ struct HintAnswer {
     std::string error;    // why there is no answer, or empty
 };
 
+// The worker is joined when its owner goes: a search in hand is asked to
+// stop (the solver looks at the flag where it spends its time), so nothing of
+// it outlives the companion, and a window that closes waits for no answer.
+// (A flag rather than std::stop_token: the page's C++ library has none.)
+using StopFlag = std::atomic<bool>;
+
 class HintSolver {
 public:
-    using Solve = std::function<Numbers(const Numbers&)>;
+    using Solve = std::function<Numbers(const Numbers&, const StopFlag& stop)>;
     // Hands a request to a solver outside the program: true when it took it
     // (the answer comes through deliver()), false when there is none (the
-    // request is then solved on the calling thread).
+    // answer then says so).
     using Post = std::function<bool(const Numbers&)>;
 
     // `wait`: each request is answered before request() returns (the worker
     // still does the work), so that a scripted run repeats exactly.
-    // `solve` is the solver (tests give one of their own); it may throw.
+    // `solve` is the solver (solver_hints.h, or a test's own); it may throw.
+    // Without it or `post`, every answer says there is no solver.
     // `answered` is called on the worker's thread each time an answer is
-    // ready, so that a front end waiting for input can wake up and take it.
-    // `post` set: no thread is ever started (see Post).
+    // ready, so that a front end waiting for input can wake up and take it;
+    // never once the owner is gone. `post` set: no thread is ever started
+    // (see Post).
     explicit HintSolver(bool wait, Solve solve = {}, std::function<void()> answered = {}, Post post = {});
     ~HintSolver();
     HintSolver(const HintSolver&) = delete;
@@ -56,10 +65,10 @@ public:
     bool busy() const;
 
 private:
-    struct Shared;
-    static void work(std::shared_ptr<Shared> shared);
+    void work();
 
-    std::shared_ptr<Shared> shared_;
+    struct State;
+    std::unique_ptr<State> state_;
     bool wait_;
     Post post_;
 };

@@ -1,13 +1,10 @@
 #include "companion/records.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <charconv>
-#include <cstring>
 #include <vector>
+
+#include "platform/core/front_end_settings.h"
+#include "platform/files/whole_file.h"
 
 namespace tessera::companion {
 namespace {
@@ -37,80 +34,6 @@ bool whole_number(std::string_view word, int64_t low, int64_t high, int64_t& val
         if (c < '0' || c > '9') return false;
     std::from_chars(word.data(), word.data() + word.size(), value);
     return value >= low && value <= high;
-}
-
-std::string error_text(int error) { return std::strerror(error); }
-
-std::string folder_of(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// Makes `folder` and the folders above it that are missing, for the user
-// alone (as state folders are made).
-bool make_folders(const std::string& folder, int& error) {
-    struct stat info {};
-    if (::stat(folder.c_str(), &info) == 0) {
-        if (S_ISDIR(info.st_mode)) return true;
-        error = ENOTDIR;
-        return false;
-    }
-    const std::string parent = folder_of(folder);
-    if (parent != folder && !make_folders(parent, error)) return false;
-    if (::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST) return true;
-    error = errno;
-    return false;
-}
-
-// The whole file: true and `text` set, or false with `error` (ENOENT when
-// there is none).
-bool read_whole(const std::string& path, std::string& text, int& error) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        error = errno;
-        return false;
-    }
-    struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
-        ::close(fd);
-        error = EISDIR;
-        return false;
-    }
-    text.clear();
-    char chunk[8192];
-    for (;;) {
-        const ssize_t got = ::read(fd, chunk, sizeof chunk);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            error = errno;
-            ::close(fd);
-            return false;
-        }
-        if (got == 0) break;
-        text.append(chunk, static_cast<size_t>(got));
-        // One byte past the limit is enough to know.
-        if (text.size() > MaxRecordsBytes) break;
-    }
-    ::close(fd);
-    return true;
-}
-
-bool write_all(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t put = ::write(fd, bytes.data(), bytes.size());
-        if (put < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<size_t>(put));
-    }
-    return true;
-}
-
-bool exists(const std::string& path) {
-    struct stat info {};
-    return ::lstat(path.c_str(), &info) == 0;
 }
 
 }  // namespace
@@ -199,43 +122,60 @@ std::optional<Best> RecordBook::best(int picture, int side) const {
     return found->second;
 }
 
+// A path or an error about one, fit for a message.
+static std::string shown(const std::string& text) { return kit::core::quoted(text); }
+
 void RecordBook::say(const std::string& line) { errors_ << "tessera: " << line << std::endl; }
 
 bool RecordBook::load() {
-    std::string text;
-    int error = 0;
-    if (!read_whole(path_, text, error)) {
-        if (error == ENOENT) {
-            table_.clear();
-            return true;
-        }
-        say("cannot read the records file '" + path_ + "': " + error_text(error) +
-            "; records of this run are not kept");
-        return false;
+    const files::ReadFile file = files::read_file(path_, MaxRecordsBytes);
+    if (!file.found) {
+        table_.clear();
+        return true;
     }
     std::string why;
-    if (std::optional<RecordTable> read = parse_records(text, why)) {
+    if (file.too_large) {
+        why = "larger than any records file";
+    } else if (!file.error.empty()) {
+        say("cannot read the records file '" + shown(path_) + "': " + file.error +
+            "; records of this run are not kept");
+        return false;
+    } else if (std::optional<RecordTable> read = parse_records(file.bytes, why)) {
         table_ = std::move(*read);
         return true;
     }
     // Set aside under the first free name, so that nothing of it is lost.
-    std::string aside = path_ + ".damaged";
-    for (int n = 2; exists(aside) && n < 1000; ++n) aside = path_ + ".damaged." + std::to_string(n);
-    if (exists(aside) || ::rename(path_.c_str(), aside.c_str()) != 0) {
-        const std::string reason = exists(aside) ? "no free name" : error_text(errno);
-        say("the records file '" + path_ + "' is damaged (" + why + ") and cannot be set aside (" + reason +
+    std::string error;
+    const std::string aside = files::set_aside(path_, error);
+    if (aside.empty()) {
+        say("the records file '" + shown(path_) + "' is damaged (" + why + ") and cannot be set aside (" + error +
             "); it is left as it is and records of this run are not kept");
         return false;
     }
-    say("the records file '" + path_ + "' is damaged (" + why + "); it is set aside as '" + aside +
+    say("the records file '" + shown(path_) + "' is damaged (" + why + "); it is set aside as '" + shown(aside) +
         "' and records start afresh");
     table_.clear();
     return true;
 }
 
+// Another copy of the program may win at the same moment: the file is read,
+// merged and written again under a lock beside it, so neither win is lost.
 Improvement RecordBook::add(int picture, int side, int moves, int64_t time_ms) {
     Improvement improved;
-    if (kept() && writable_) writable_ = load();
+    std::optional<files::FileLock> lock;
+    if (kept() && writable_) {
+        std::string error;
+        if (const std::string made = files::make_folders(files::folder_of(path_)); !made.empty()) {
+            say("cannot make the folder for the records: " + shown(made));
+            writable_ = false;
+        } else if (!(lock = files::FileLock::take(path_ + ".lock", error))) {
+            say("cannot lock the records file '" + shown(path_) + "': " + error +
+                "; records of this run are not kept");
+            writable_ = false;
+        } else {
+            writable_ = load();
+        }
+    }
     const auto found = table_.find({picture, side});
     if (found == table_.end()) {
         table_.emplace(RecordKey{picture, side}, Best{moves, time_ms});
@@ -256,28 +196,8 @@ Improvement RecordBook::add(int picture, int side, int moves, int64_t time_ms) {
 }
 
 void RecordBook::write() {
-    const std::string folder = folder_of(path_);
-    int error = 0;
-    if (!make_folders(folder, error)) {
-        say("cannot make the folder '" + folder + "' for the records: " + error_text(error));
-        return;
-    }
-    const std::string name = path_.substr(path_.rfind('/') + 1);
-    const std::string temporary = folder + "/." + name + "." + std::to_string(::getpid()) + ".new";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        say("cannot write the records file '" + path_ + "': " + error_text(errno));
-        return;
-    }
-    const bool written = write_all(fd, format_records(table_)) && ::fsync(fd) == 0;
-    error = errno;
-    const bool closed = ::close(fd) == 0;
-    if (!closed && written) error = errno;
-    if (!written || !closed || ::rename(temporary.c_str(), path_.c_str()) != 0) {
-        if (written && closed) error = errno;
-        ::unlink(temporary.c_str());
-        say("cannot write the records file '" + path_ + "': " + error_text(error));
-    }
+    if (const std::string error = files::replace_file(path_, format_records(table_), 0644); !error.empty())
+        say("cannot write the records file '" + shown(path_) + "': " + error);
 }
 
 }  // namespace tessera::companion

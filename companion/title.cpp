@@ -33,13 +33,16 @@ std::string moves_text(int moves) { return std::to_string(moves) + (moves == 1 ?
 std::string title_text(const TitleFacts& facts) {
     std::string title = "Tessera";
     if (!facts.showing) return title;
-    title += " - " + picture_name(facts.picture) + ", " + difficulty_name(facts.side);
+    title += " - " + (facts.picture_name.empty() ? picture_name(facts.picture) : facts.picture_name) + ", " +
+             difficulty_name(facts.side);
     if (!facts.won) {
         title += " - " + moves_text(facts.moves) + " - " + clock_text(facts.time_ms);
+        if (!facts.counts) title += " - loaded, no records";
         if (facts.thinking) title += " - thinking";
         return title;
     }
     title += " - solved in " + moves_text(facts.moves) + ", " + clock_text(facts.time_ms);
+    if (!facts.counts) return title + " - loaded, no records";
     if (facts.best) {
         title += " - best " + moves_text(facts.best->moves) + (facts.improved.fewer_moves ? " (new)" : "") + ", " +
                  clock_text(facts.best->time_ms) + (facts.improved.better_time ? " (new)" : "");

@@ -4,8 +4,10 @@
 //   Tessera
 //   Tessera - Rocks, Hard - 34 moves - 2:05
 //   Tessera - Rocks, Hard - 34 moves - 2:05 - thinking
+//   Tessera - beach.jpg, Hard - 12 moves - 0:40
 //   Tessera - Rocks, Hard - solved in 34 moves, 2:05 - best 30 moves, 1:48
 //   Tessera - Rocks, Hard - solved in 28 moves, 2:05 - best 28 moves (new), 1:48
+//   Tessera - Rocks, Hard - 3 moves - 0:10 - loaded, no records
 #pragma once
 
 #include <cstdint>
@@ -29,7 +31,9 @@ struct TitleFacts {
     bool showing = false;   // a game is on or was just won
     bool won = false;
     bool thinking = false;  // the solver is working on a hint
+    bool counts = true;     // the game may set records (false: loaded without its note)
     int picture = 0;
+    std::string picture_name;  // the player's own picture's, or empty for the built-in name
     int side = 0;
     int moves = 0;
     int64_t time_ms = 0;

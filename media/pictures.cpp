@@ -28,11 +28,29 @@ void Look_Up_Interface_Colours() {
 
 }  // namespace
 
+namespace {
+
+// A front end's replacements, by picture index; Address null: the built-in one.
+std::array<AssetRef, 4> Replacements{};
+
+}  // namespace
+
 void Reset_Picture_Globals() {
     PaletteBuffer.fill(0);
     BlackIndex = 0;
     GreyIndex = 2;
     WhiteIndex = 255;
+    Replacements.fill(AssetRef{nullptr, 0});
+}
+
+AssetRef Picture_Asset(uint8_t index) {
+    if (index >= PictureTable.size()) return AssetRef{nullptr, 0};
+    return Replacements[index].Address != nullptr ? Replacements[index] : PictureTable[index];
+}
+
+void Replace_Picture_Asset(uint8_t index, const uint8_t* file, uint16_t size) {
+    if (index < 1 || index > LastPictureIndex) return;
+    Replacements[index] = file != nullptr ? AssetRef{file, size} : AssetRef{nullptr, 0};
 }
 
 void Set_Palette_To_Black() {
@@ -69,7 +87,7 @@ void Init_Display(void (*init_mouse)()) {
     // The title is drawn behind a black palette; the start-up fades it in
     // once the menu bar is on it.
     Set_Palette_To_Black();
-    const AssetRef& title = PictureTable[0];
+    const AssetRef title = Picture_Asset(0);
     kit::pcx_palette(DisplayType, title.Address, title.Size, PaletteBuffer.data());
     kit::set_palette(PaletteType, PaletteBuffer.data());
     Look_Up_Interface_Colours();
@@ -84,12 +102,12 @@ void Show_Picture() {
     // palette already in PaletteBuffer comes back.
     const bool known_picture = PictureIndex <= LastPictureIndex;
     if (known_picture) {
-        const AssetRef& picture = PictureTable[PictureIndex];
+        const AssetRef picture = Picture_Asset(PictureIndex);
         kit::pcx_palette(DisplayType, picture.Address, picture.Size, PaletteBuffer.data());
     }
     kit::cursor_show(0);
     if (known_picture) {
-        const AssetRef& picture = PictureTable[PictureIndex];
+        const AssetRef picture = Picture_Asset(PictureIndex);
         kit::display_pcx(picture.Address, picture.Size, 0, 0, 0);
     }
     Set_Palette_From_Black();

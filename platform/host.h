@@ -71,7 +71,7 @@ public:
     // The sound ended on its own (early = false) or was stopped by a close.
     virtual void sound_stopped(bool early) { (void)early; }
     // A block move was made (after clipping is decided, with the arguments as
-    // given): lets tests and recordings observe the animation step by step.
+    // given): lets the game's tests observe an animation step by step.
     virtual void block_moved(int x1, int y1, int x2, int y2, int dx, int dy) {
         (void)x1, (void)y1, (void)x2, (void)y2, (void)dx, (void)dy;
     }
@@ -113,6 +113,63 @@ void inject_mouse_buttons(uint8_t buttons);
 // A key was typed: BIOS key word, scan code high byte, character low byte.
 void inject_key(uint16_t key_word);
 
+// Where a front end hands the player's input: straight to the machine, or
+// through something beside the game (the companion) that may take some of it
+// first. Called from the host's own calls, in the game's thread.
+class Input {
+public:
+    virtual ~Input() = default;
+    virtual void pointer_moved(int x, int y) { inject_mouse_move(x, y); }
+    virtual void buttons_changed(uint8_t buttons) { inject_mouse_buttons(buttons); }
+    // A key went down: false when it was taken beside the game, which then
+    // never sees it.
+    virtual bool key_pressed(uint16_t key_word) {
+        inject_key(key_word);
+        return true;
+    }
+    // A key let go and the middle button mean nothing to the machine.
+    virtual void key_released(uint16_t key_word) { (void)key_word; }
+    virtual void middle_button(bool down) { (void)down; }
+};
+// The plain one: everything to the machine.
+Input& machine_input();
+
+// Something beside the game that a front end shows (the companion): a layer
+// over the graphics screen, and what it has to say while the game waits.
+class Beside {
+public:
+    virtual ~Beside() = default;
+    // The front end waits for input, the game only polling, with the wall at
+    // clock time `clock_ns` (the clock itself stays): a look at the game now.
+    // Returns the next clock time at which what is shown changes with no
+    // input, or INT64_MAX.
+    virtual int64_t look_while_waiting(int64_t clock_ns) = 0;
+    // The screen (320 x 200 indices) with the layer drawn over it; null when
+    // nothing is drawn over it now, or in text mode.
+    virtual const uint8_t* layer(int64_t clock_ns) = 0;
+};
+
+// A front end's own host, which something beside the game may wrap: the
+// wrapper is the Host the kit calls, and the front end hands the player's
+// input to it and shows it.
+class FrontEndHost : public Host {
+public:
+    void accompany(Input& input, Beside& beside) {
+        input_ = &input;
+        beside_ = &beside;
+    }
+    // Input the front end has taken from the player but not handed over yet.
+    virtual bool input_waiting() const { return false; }
+
+protected:
+    Input& input() { return *input_; }
+    Beside* beside() { return beside_; }
+
+private:
+    Input* input_ = &machine_input();
+    Beside* beside_ = nullptr;
+};
+
 // ---- what a front end shows
 constexpr int TextColumns = 80;
 constexpr int TextRows = 25;
@@ -130,6 +187,12 @@ struct FrameView {
     uint8_t cursor_colour = 255;
 };
 FrameView frame();
+// Whether the text console was written to after the program last read a key
+// (and not cleared since): lines it left for the player to read as it ends,
+// such as a failed print's after the closing screen's question. A front end
+// whose screen goes with the program keeps it on show until a key or a close,
+// as the text stayed on the screen the program left behind.
+bool text_left_to_read();
 
 // Looks at the input side without touching it (no clock cost, the lost
 // counter is not reset): for dumps and recordings.
@@ -145,6 +208,12 @@ struct IndexedImage {
     uint8_t palette[256][3] = {};
 };
 IndexedImage indexed_frame();
+// A picture file decoded into `out` (width x height palette indices, its
+// top-left corner at the first, clipped), with the checks the kit's own
+// decoding makes; pixels it does not cover are left alone. For a front end's
+// own copy of a picture: no clock cost, nothing shown. False when refused.
+bool pcx_pixels(const uint8_t* image, uint32_t size, uint8_t* out, int width, int height);
+
 // The frame as 0xAARRGGBB words, width x height as for indexed_frame, with the
 // mouse cursor drawn over it where it is visible.
 void render_rgba(uint32_t* out, int& width, int& height);

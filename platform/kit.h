@@ -290,6 +290,8 @@ void file_close(File& file);
 // The same, for a caller that reports a problem instead of ending:
 // - file_read_some reads up to `count` bytes and returns how many there were
 //   (fewer only at the end of the file); a failed read still ends the program.
+// - file_read_checked reads up to `count` bytes, telling in `got` how many
+//   there were; ErrFile when the read failed.
 // - file_write_checked answers ErrFile when not every byte could be written
 //   (a full disk); a created file is then never put in place.
 // - file_close_checked answers ErrFile when the file could not be flushed,
@@ -297,6 +299,7 @@ void file_close(File& file);
 //   dropped and the old file of its name stays as it was. Ok for a file that
 //   was not open.
 uint32_t file_read_some(File& file, uint8_t* bytes, uint32_t count);
+int file_read_checked(File& file, uint8_t* bytes, uint32_t count, uint32_t& got);
 int file_write_checked(File& file, const uint8_t* bytes, uint32_t count);
 int file_close_checked(File& file);
 // Text files: lines end with CR LF (a lone LF is accepted), Ctrl-Z ends the

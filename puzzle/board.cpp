@@ -13,6 +13,7 @@ uint8_t GridSize = 0;
 uint16_t TileWidth = 0;
 uint16_t TileHeight = 0;
 uint8_t LaidOutGridSize = 0;
+uint32_t PlayerSlides = 0;
 
 namespace {
 
@@ -30,6 +31,7 @@ void Reset_Board() {
     TileWidth = 0;
     TileHeight = 0;
     LaidOutGridSize = 0;
+    PlayerSlides = 0;
 }
 
 // Lays out a fresh, solved board over the current picture. Needs GridSize 3

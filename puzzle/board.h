@@ -23,6 +23,9 @@ extern uint16_t TileHeight;
 // board keeps its layout until the next New_Board: clicks and the win test go
 // by this size.
 extern uint8_t LaidOutGridSize;
+// Slides the player made (the animated ones), counted since start-up: what
+// tells a player's move from the shuffle's jumps and a layout. Never saved.
+extern uint32_t PlayerSlides;
 
 // Where a move goes.
 enum Direction : uint8_t { DirUp = 1, DirDown = 2, DirRight = 3, DirLeft = 4 };

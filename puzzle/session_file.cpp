@@ -67,10 +67,16 @@ SessionRecord Decode_Session_Record(const std::array<uint8_t, SessionRecordSize>
     return record;
 }
 
+// The program reads only GridSize's low byte and takes the Difficulty byte as
+// it is; a Difficulty no menu item has would mark no item and is refused.
+uint32_t SessionsLoaded = 0;
+
+void Reset_Session_File() { SessionsLoaded = 0; }
+
 bool Session_Record_Usable(const SessionRecord& record) {
-    const uint16_t size = record.GridSize;
+    const uint16_t size = record.GridSize & 0xFF;
     if (size < 3 || size > LargestGrid) return false;
-    if (record.Difficulty != Difficulty_Of(size)) return false;
+    if (record.Difficulty < 1 || record.Difficulty > 3) return false;
     if (record.PictureIndex >= PictureTable.size()) return false;
 
     // The same tile size New_Board will give this board.
@@ -127,17 +133,16 @@ void Load_Session() {
         Show_Message("No Saved Game to Load");
         return;
     }
-    // One byte more than the record, so that a longer file shows.
-    std::array<uint8_t, SessionRecordSize + 1> read{};
-    const uint32_t length = kit::file_read_some(file, read.data(), static_cast<uint32_t>(read.size()));
+    // The record is the file's first bytes; whatever follows is not read.
+    std::array<uint8_t, SessionRecordSize> bytes{};
+    uint32_t length = 0;
+    const bool read = kit::file_read_checked(file, bytes.data(), SessionRecordSize, length) == kit::Ok;
     kit::file_close(file);
 
-    // Nothing has changed yet: a record that cannot be rebuilt is told and
-    // the game goes on as it was.
-    std::array<uint8_t, SessionRecordSize> bytes{};
-    std::copy_n(read.begin(), SessionRecordSize, bytes.begin());
+    // Nothing has changed yet: a record that cannot be read or rebuilt is
+    // told and the game goes on as it was.
     const SessionRecord saved = Decode_Session_Record(bytes);
-    if (length != SessionRecordSize || !Session_Record_Usable(saved)) {
+    if (!read || length != SessionRecordSize || !Session_Record_Usable(saved)) {
         kit::free_virtual_buffer(PictureBuffer);
         Show_Message("Saved Game Damaged");
         return;
@@ -158,7 +163,7 @@ void Load_Session() {
 
     // The fresh board's outlines, gap and black strips go into the buffer,
     // over the whole picture; the screen gets only the picture.
-    const AssetRef& picture = PictureTable[PictureIndex];
+    const AssetRef picture = Picture_Asset(PictureIndex);
     kit::pcx_to_buffer(picture.Address, picture.Size, PictureBuffer, 0, 0);
     kit::set_drawing_target(PictureBuffer);
     kit::virtual_drawing(1);
@@ -185,4 +190,5 @@ void Load_Session() {
     // The saved tiles; the cells keep the fresh layout's places.
     for (int column = 1; column <= LargestGrid; ++column)
         for (int row = 1; row <= LargestGrid; ++row) Board[column][row].Number = saved.Board[column][row].Number;
+    ++SessionsLoaded;
 }

@@ -10,6 +10,12 @@
 #include "puzzle/board.h"
 
 constexpr std::string_view SessionFileName = "qorsave.dat";
+
+// Sessions loaded since start-up, bumped once the loaded board is in place:
+// what tells a loaded game from a new deal. Never saved.
+extern uint32_t SessionsLoaded;
+// None loaded yet.
+void Reset_Session_File();
 constexpr int SessionRecordSize = 154;
 
 // The record, little-endian: PictureIndex (1 byte), GridSize (2 bytes),

@@ -104,6 +104,7 @@ void Slide_Tile(uint16_t x, uint16_t y, uint8_t mode) {
     kit::draw_box(from.X, from.Y, from.X + TileWidth, from.Y + TileHeight, kit::BoxFill);
     kit::cursor_show(1);
     Swap_Tiles(from, to);
+    if (mode == SlideAnimated) ++PlayerSlides;
 }
 
 // Asks every cell of the square, without stopping at the first misplaced

@@ -9,8 +9,10 @@ packages=(
   g++ cmake ninja-build pkg-config
   # the desktop window, the headless runner's shots and dumps
   libsdl2-dev libpng-dev nlohmann-json3-dev
+  # the player's own picture: JPEG, WebP, GIF and BMP decoders (PNG is libpng's)
+  libturbojpeg0-dev libwebp-dev libgif-dev libstb-dev
   # tests and benchmarks
-  googletest libgtest-dev libbenchmark-dev
+  googletest libgtest-dev libbenchmark-dev clang libclang-rt-14-dev
   python3 python3-pil python3-numpy
   xvfb xauth xdotool imagemagick
   # the installed desktop entry, metainfo and manual page, checked
@@ -19,9 +21,12 @@ packages=(
   xplanet xplanet-images lomiri-wallpapers-16.04 fonts-dejavu-core console-setup-linux
   # the web page (Emscripten needs Debian's acorn) and its tests in headless Chromium
   emscripten node-acorn chromium
+  # the release (tools/release.sh): the Debian package's dependencies and checks, the archives'
+  dpkg-dev lintian unzip git
 )
 if [ "${1:-}" = "--play" ]; then
-  packages=(g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev nlohmann-json3-dev)
+  packages=(g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev nlohmann-json3-dev
+            libturbojpeg0-dev libwebp-dev libgif-dev libstb-dev)
 fi
 if [ "${1:-}" = "--web" ]; then
   packages=(cmake ninja-build python3 emscripten node-acorn)

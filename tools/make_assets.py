@@ -8,7 +8,8 @@ fixed sources with fixed framing, the colour reduction is our own integer
 code, the sounds are synthesised with fixed-seed noise and nothing records a
 time. The build never runs this; it embeds the committed files.
 
-It also writes the desktop icons (dist/icons/, from the title's art).
+It also writes the desktop icons (dist/icons/, from the title's art) and the
+web page's (dist/icons/web/: favicon, install icons).
 
 Sources (Debian packages): xplanet and xplanet-images (the Earth),
 lomiri-wallpapers-16.04 (Rocks and Grass), fonts-dejavu-core (the title).
@@ -63,7 +64,8 @@ def main(argv):
     parser.add_argument("--out", default=DEFAULT_OUT, help="folder to write (default: assets/)")
     parser.add_argument("--preview", help="also write PNG views of the pictures here")
     parser.add_argument("--icons", default=DEFAULT_ICONS,
-                        help="folder for the desktop icons, one folder a size (default: dist/icons/)")
+                        help="folder for the desktop icons, one folder a size, and the web page's "
+                             "in its web/ (default: dist/icons/)")
     options = parser.parse_args(argv)
 
     missing = pictures.sources_present()
@@ -96,7 +98,10 @@ def main(argv):
 
     write(options.out, "victory.txt", victory_text())
 
-    for path in icons.write_icons(icons.render_globe(), options.icons, APP_ID):
+    icon_globe = icons.render_globe()
+    for path in icons.write_icons(icon_globe, options.icons, APP_ID):
+        print(f"{os.path.relpath(path, options.icons)}: {os.path.getsize(path)} bytes")
+    for path in icons.write_web_icons(icon_globe, os.path.join(options.icons, "web")):
         print(f"{os.path.relpath(path, options.icons)}: {os.path.getsize(path)} bytes")
     return 0
 

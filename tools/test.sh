@@ -16,8 +16,15 @@ ctest --preset release -j"$jobs"
 # The web page, built with Emscripten and played in headless Chromium; its
 # screens are compared with the release build's headless runner.
 bash tests/web/run.sh
+# The release (tools/release.sh): the Debian package, the web archive served as a host would, the sums.
+bash tests/packaging/run.sh
 
 # The asset generator does not change under the sanitizers.
 cmake --preset debug -DTESSERA_TESTS=ON -DTESSERA_BENCH=OFF -DTESSERA_DESKTOP=ON
 cmake --build --preset debug -j"$jobs"
 ctest --preset debug -j"$jobs" -E '^assets_regenerate$'
+
+# The readers of what comes from outside (the saved game, the records file,
+# window.conf, the runner's script, the solver's board) fuzzed with clang's
+# libFuzzer, about 20 s each from the seeds in tests/fuzz/corpus.
+bash tests/fuzz/run.sh

@@ -7,7 +7,7 @@
 
 #include "media/pictures.h"
 #include "shared/globals.h"
-#include "widgets/menu_bar.h"
+#include "widgets/menu_keys.h"
 #include "widgets/record_list.h"
 #include "widgets/saved_areas.h"
 

@@ -6,12 +6,7 @@
 #include "platform/kit.h"
 #include "shared/pstring.h"
 #include "widgets/boxes.h"
-
-// The keys of the bar's buttons, each also the key of the menu it opens.
-constexpr uint8_t ProjectKey = 1;
-constexpr uint8_t DifficultyKey = 2;
-constexpr uint8_t GoKey = 3;
-constexpr uint8_t PictureKey = 4;
+#include "widgets/menu_keys.h"
 
 struct MenuButton {
     uint8_t Key;

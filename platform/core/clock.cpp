@@ -58,6 +58,11 @@ void start(Host& host, const Settings& settings, int argc, const char* const* ar
 }
 
 Host& host() { return *current_host; }
+
+Input& machine_input() {
+    static Input plain;
+    return plain;
+}
 const Settings& settings() { return current_settings; }
 
 void reset_clock() { state = ClockState{}; }

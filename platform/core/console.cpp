@@ -48,6 +48,9 @@ struct TextScreen {
 };
 
 TextScreen screen;
+// Text written since the last key was read and not cleared since: what the
+// program left on the screen for the player to read.
+bool text_unread = false;
 
 void copy_to_stdout(std::string_view text) {
     for (char c : text) {
@@ -59,7 +62,12 @@ void copy_to_stdout(std::string_view text) {
 
 }  // namespace
 
-void reset_console() { screen.clear(); }
+void reset_console() {
+    screen.clear();
+    text_unread = false;
+}
+
+bool text_left_to_read() { return text_unread; }
 
 const char* text_screen() { return screen.cells.data(); }
 int text_cursor_row() { return screen.row; }
@@ -67,6 +75,7 @@ int text_cursor_column() { return screen.column; }
 
 void console_mode_switched() {
     screen.clear();
+    text_unread = false;
     mark_frame_changed();
 }
 
@@ -79,6 +88,7 @@ void console_clear() {
     charge(CallNs);
     note_activity();
     screen.clear();
+    text_unread = false;
     mark_frame_changed();
 }
 
@@ -87,7 +97,10 @@ void console_write(std::string_view text) {
     note_activity();
     for (char c : text) screen.put(c);
     copy_to_stdout(text);
-    if (!text.empty()) mark_frame_changed();
+    if (!text.empty()) {
+        text_unread = true;
+        mark_frame_changed();
+    }
 }
 
 void console_end_line() { console_write("\r\n"); }
@@ -109,6 +122,7 @@ uint16_t read_key() {
         note_idle_poll();
     }
     note_activity();
+    text_unread = false;
     return bios_take_key();
 }
 

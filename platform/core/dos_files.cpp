@@ -21,12 +21,14 @@
 #include <climits>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/core/clock.h"
 #include "platform/core/dos_parts.h"
 #include "platform/core/internal.h"
+#include "platform/files/whole_file.h"
 
 namespace kit::core {
 namespace {
@@ -39,20 +41,16 @@ constexpr size_t ReadAheadBytes = 512;
 // DOS gave the program's own files the handles from 5 on (0 to 4 were its
 // standard devices); the kit hands out the same numbers.
 constexpr int FirstHandle = 5;
-// Tries at a free temporary name before a create gives up.
-constexpr int TemporaryNameTries = 100;
 
 struct OpenFile {
     std::string name;  // as the game named it, for the host
     int fd = -1;       // -1: a built-in file, read from `built_in`
     std::string_view built_in;
     size_t built_in_at = 0;
-    bool writing = false;
-    // A created file: written under `temporary`, renamed to `target` when
-    // closed whole. Empty for a file written in place.
-    std::string temporary;
-    std::string target;
+    // A created file: put in place when closed whole, else dropped.
+    std::optional<tessera::files::Replacement> replacement;
     bool write_failed = false;  // a checked write failed: never put in place
+    bool written = false;       // bytes went to it: the host hears of it at the close
     std::vector<uint8_t> ahead;  // read but not yet taken
     size_t taken = 0;
 
@@ -75,12 +73,6 @@ std::string path_of(std::string_view name) {
     const std::string& folder = settings().game_folder;
     if (folder.empty()) return std::string(name);
     return folder.back() == '/' ? folder + std::string(name) : folder + "/" + std::string(name);
-}
-
-// The folder part of `path` with its last slash; empty for a bare name.
-std::string folder_of(const std::string& path) {
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
 int16_t fault_number_of(int number) {
@@ -109,17 +101,7 @@ OpenFile& open_file(const File& file) {
 }
 
 // The folder of the game's files, with its parents, where it is missing.
-bool make_game_folder() {
-    std::string folder = settings().game_folder;
-    if (folder.empty()) return true;
-    if (folder.back() != '/') folder += '/';
-    for (size_t slash = folder.find('/', 1); slash != std::string::npos; slash = folder.find('/', slash + 1)) {
-        const std::string part = folder.substr(0, slash);
-        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
-    }
-    struct stat info {};
-    return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
+bool make_game_folder() { return tessera::files::make_folders(settings().game_folder).empty(); }
 
 // Writes the bytes; 0 when all were written, else the fault they make: 101
 // for a full disk (ours or the host's) or a write that took nothing, the
@@ -151,32 +133,16 @@ int finish_file(int handle) {
     open_files.erase(found);
     if (open.fd < 0) return 0;  // built in: nothing to give back
 
-    int failure = open.write_failed ? FaultShortWrite : 0;
-    const bool created = !open.temporary.empty();
-    if (created && failure == 0) {
-        int synced;
-        do synced = ::fsync(open.fd);
-        while (synced != 0 && errno == EINTR);
-        if (synced != 0) failure = fault_number_of(errno);
+    int failure = 0;
+    if (open.replacement) {
+        if (open.write_failed) return FaultShortWrite;  // dropped with the replacement
+        if (const int error = open.replacement->commit(); error != 0) failure = fault_number_of(error);
+    } else if (::close(open.fd) != 0 && errno != EINTR) {
+        failure = fault_number_of(errno);
     }
-    if (::close(open.fd) != 0 && errno != EINTR && failure == 0) failure = fault_number_of(errno);
-    if (created) {
-        if (failure == 0 && ::rename(open.temporary.c_str(), open.target.c_str()) != 0)
-            failure = fault_number_of(errno);
-        if (failure != 0) {
-            ::unlink(open.temporary.c_str());
-            return failure;
-        }
-        // The rename itself reaches the disk with the folder; the file is in
-        // place either way, so a folder that cannot be flushed changes nothing.
-        const std::string folder = folder_of(open.target);
-        int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (dir >= 0) {
-            (void)::fsync(dir);
-            ::close(dir);
-        }
-    }
-    if (failure == 0 && open.writing) host().file_written(open.name);
+    // A file opened for writing but only read (Load opens the session so)
+    // is not news to the host; a created one is, even when empty.
+    if (failure == 0 && (open.written || open.replacement)) host().file_written(open.name);
     return failure;
 }
 
@@ -212,36 +178,17 @@ int open_existing(File& file, std::string_view name, int flags) {
     }
     OpenFile open;
     open.name = std::string(name);
-    open.writing = writing;
-    int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY);
+    // Only a regular file is the game's: anything else (a FIFO, a device, a
+    // folder) is a file that cannot be opened, and never waited on.
+    const int fd = tessera::files::open_regular(path, flags);
     if (fd < 0) {
         const BuiltInFile* built_in = errno == ENOENT && !writing ? built_in_file(name) : nullptr;
         if (built_in == nullptr) return ErrFile;
         open.built_in = built_in->bytes;
         return register_file(file, std::move(open));
     }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-        ::close(fd);
-        return ErrFile;
-    }
     open.fd = fd;
     return register_file(file, std::move(open));
-}
-
-// Where a create writes: the name itself, or the file a symbolic link of
-// that name leads to. False when the link leads nowhere.
-bool create_target(const std::string& path, std::string& target) {
-    struct stat link {};
-    if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) {
-        target = path;
-        return true;
-    }
-    char* resolved = ::realpath(path.c_str(), nullptr);
-    if (resolved == nullptr) return false;
-    target = resolved;
-    std::free(resolved);
-    return true;
 }
 
 int create_file(File& file, std::string_view name) {
@@ -252,56 +199,17 @@ int create_file(File& file, std::string_view name) {
     if (!host().file_writable(name)) return ErrFile;
     if (!make_game_folder()) return ErrFile;
 
-    std::string target;
-    if (!create_target(path_of(name), target)) return ErrFile;
+    // Written beside the old file and put in its place by the close; a file
+    // nobody may write, a folder that takes no file, or anything but a
+    // regular file is refused as a write-protected disk was.
+    std::string error;
+    std::optional<tessera::files::Replacement> replacement = tessera::files::Replacement::begin(path_of(name), error);
+    if (!replacement) return ErrFile;
     OpenFile open;
     open.name = std::string(name);
-    open.writing = true;
-
-    struct stat existing {};
-    const bool exists = ::stat(target.c_str(), &existing) == 0;
-    if (exists && S_ISDIR(existing.st_mode)) return ErrFile;
-    if (exists && !S_ISREG(existing.st_mode)) {
-        // A device (a printer port, /dev/null) takes the bytes as they come.
-        int fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY);
-        if (fd < 0) return ErrFile;
-        open.fd = fd;
-        return register_file(file, std::move(open));
-    }
-    // Read-only for every user, as the DOS attribute made it; and a file this
-    // user may not write is not replaced behind its back either.
-    if (exists && ((existing.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(target.c_str(), W_OK) != 0))
-        return ErrFile;
-
-    // A folder nobody may write takes no new file, for every user, as a
-    // write-protected disk took none; and the new file needs the folder.
-    struct stat folder {};
-    const std::string folder_path = folder_of(target).empty() ? "." : folder_of(target);
-    if (::stat(folder_path.c_str(), &folder) != 0 || (folder.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
-        return ErrFile;
-
-    // A new name in the same folder, so that the rename replaces the old
-    // file in one step. Exclusive creation keeps another file of that name
-    // (a second copy of the game) untouched.
-    const std::string base = target.substr(folder_of(target).size());
-    for (int attempt = 0; attempt < TemporaryNameTries; ++attempt) {
-        const std::string temporary = folder_of(target) + "." + base + "." + std::to_string(::getpid()) + "." +
-                                      std::to_string(attempt) + ".new";
-        int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
-        if (fd < 0 && errno == EEXIST) continue;
-        if (fd < 0) return ErrFile;
-        // The new file keeps the old one's permissions.
-        if (exists && ::fchmod(fd, existing.st_mode & 07777) != 0) {
-            ::close(fd);
-            ::unlink(temporary.c_str());
-            return ErrFile;
-        }
-        open.fd = fd;
-        open.temporary = temporary;
-        open.target = target;
-        return register_file(file, std::move(open));
-    }
-    return ErrFile;
+    open.fd = replacement->fd();
+    open.replacement = std::move(replacement);
+    return register_file(file, std::move(open));
 }
 
 // Reads from the file or the built-in bytes; -1 with errno on a failure.
@@ -348,15 +256,22 @@ void drop_read_ahead(OpenFile& open) {
 }
 
 // Reads up to `count` bytes, the read-ahead first; the number read.
-uint32_t read_bytes(OpenFile& open, uint8_t* bytes, uint32_t count) {
-    uint32_t done = 0;
+// Reads up to `count` bytes into `done`; false, with errno, when a read failed.
+bool read_bytes(OpenFile& open, uint8_t* bytes, uint32_t count, uint32_t& done) {
+    done = 0;
     while (done < count && open.waiting() > 0) bytes[done++] = open.ahead[open.taken++];
     while (done < count) {
         ssize_t got = read_raw(open, bytes + done, count - done);
-        if (got < 0) fault_from_errno();
+        if (got < 0) return false;
         if (got == 0) break;
         done += static_cast<uint32_t>(got);
     }
+    return true;
+}
+
+uint32_t read_bytes_or_fault(OpenFile& open, uint8_t* bytes, uint32_t count) {
+    uint32_t done = 0;
+    if (!read_bytes(open, bytes, count, done)) fault_from_errno();
     return done;
 }
 
@@ -367,6 +282,7 @@ int write_bytes(File& file, const uint8_t* bytes, uint32_t count) {
     drop_read_ahead(open);
     // A built-in file is open for reading only, like any file so opened.
     if (open.fd < 0) return EBADF;
+    open.written = open.written || count > 0;
     return put_bytes(open.fd, bytes, count);
 }
 
@@ -378,11 +294,10 @@ void reset_files() {
 }
 
 void end_files() {
-    for (auto& [handle, open] : open_files) {
-        if (open.fd >= 0) ::close(open.fd);
-        // Never finished: the old file of its name stays as it was.
-        if (!open.temporary.empty()) ::unlink(open.temporary.c_str());
-    }
+    // A created file never finished is dropped with its replacement: the old
+    // file of its name stays as it was.
+    for (auto& [handle, open] : open_files)
+        if (open.fd >= 0 && !open.replacement) ::close(open.fd);
     open_files.clear();
 }
 
@@ -397,12 +312,17 @@ int file_open_read(File& file, std::string_view name) { return open_existing(fil
 
 void file_read(File& file, uint8_t* bytes, uint32_t count) {
     charge(CallNs);
-    if (read_bytes(open_file(file), bytes, count) < count) fault(FaultShortRead);
+    if (read_bytes_or_fault(open_file(file), bytes, count) < count) fault(FaultShortRead);
 }
 
 uint32_t file_read_some(File& file, uint8_t* bytes, uint32_t count) {
     charge(CallNs);
-    return read_bytes(open_file(file), bytes, count);
+    return read_bytes_or_fault(open_file(file), bytes, count);
+}
+
+int file_read_checked(File& file, uint8_t* bytes, uint32_t count, uint32_t& got) {
+    charge(CallNs);
+    return read_bytes(open_file(file), bytes, count, got) ? Ok : ErrFile;
 }
 
 void file_write(File& file, const uint8_t* bytes, uint32_t count) {

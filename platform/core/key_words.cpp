@@ -106,6 +106,9 @@ uint16_t typing_key_word(const TypingKey& key, char layout_symbol, const KeyModi
 
     if (modifiers.alt) return key.alt_scan ? word(key.alt_scan, 0) : 0;
     if (modifiers.ctrl) {
+        // Ctrl+Shift+Z types Ctrl+Y's word: today's programs take it for redo
+        // (the companion does), and the game treats either Ctrl key alike.
+        if (letter && base == 'z' && modifiers.shift) return word(0x15, 0x19);
         if (letter) return word(key.scan, static_cast<uint8_t>(base - 'a' + 1));
         if (key.key == PcKey::Digit2) return word(0x03, 0);  // Ctrl+2 is the NUL character
         return key.ctrl_character ? word(key.scan, key.ctrl_character) : 0;

@@ -62,8 +62,7 @@ bool walk_runs(const uint8_t* image, uint32_t size, uint64_t total, Emit&& emit)
 // Decodes the picture with its top-left at (x, y) of the surface, clipped.
 // The whole stream is checked before the first pixel is written, so a
 // picture that is refused leaves the surface as it was.
-int decode(const uint8_t* image, uint32_t size, const gfx::Surface& surface, int x, int y) {
-    PcxHeader header;
+int decode_onto(const uint8_t* image, uint32_t size, const gfx::Surface& surface, int x, int y, PcxHeader& header) {
     if (int r = read_header(image, size, header); r != Ok) return r;
     const uint64_t total = static_cast<uint64_t>(header.bytes_per_line) * header.height;
     if (!walk_runs(image, size, total, [](uint64_t, uint8_t, uint64_t) {})) return ErrFormat;
@@ -90,13 +89,27 @@ int decode(const uint8_t* image, uint32_t size, const gfx::Surface& surface, int
                 if (column == header.bytes_per_line) column = 0, ++line;
             }
         });
-        if (surface.is_screen) gfx::screen_changed();
     }
+    return Ok;
+}
+
+// The machine's decode: what it shows changes, and the work costs its time.
+int decode(const uint8_t* image, uint32_t size, const gfx::Surface& surface, int x, int y) {
+    PcxHeader header;
+    if (int r = decode_onto(image, size, surface, x, y, header); r != Ok) return r;
+    if (surface.is_screen) gfx::screen_changed();
     charge_pixels(header.width * header.height, PcxPixelNs);
     return Ok;
 }
 
 }  // namespace
+
+bool pcx_pixels(const uint8_t* image, uint32_t size, uint8_t* out, int width, int height) {
+    const gfx::Surface surface{out, width, height, width, false};
+    PcxHeader header;
+    return decode_onto(image, size, surface, 0, 0, header) == Ok;
+}
+
 }  // namespace kit::core
 
 namespace kit {

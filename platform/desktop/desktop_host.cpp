@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/core/front_end_settings.h"
 #include "platform/core/letterbox_colour.h"
 #include "platform/core/time_of_day.h"
 #include "platform/desktop/key_map.h"
@@ -29,7 +30,7 @@ int timeout_ms(int64_t ns) {
 
 }  // namespace
 
-DesktopHost::DesktopHost(Window& window, kit::core::PrinterDevice printer, std::unique_ptr<std::ofstream> recording)
+DesktopHost::DesktopHost(Window& window, kit::core::PrinterDevice printer, std::unique_ptr<std::ostream> recording)
     : window_(window),
       printer_(std::move(printer)),
       recording_file_(std::move(recording)),
@@ -61,13 +62,7 @@ void DesktopHost::begin(const std::vector<std::string>& game_arguments, bool sou
 
 // ---------------------------------------------------------------- the clock
 
-void DesktopHost::accompany(CompanionGlue* companion) {
-    companion_ = companion;
-    if (companion_) companion_->set_press([this](int x, int y) { press_for_companion(x, y); });
-}
-
 void DesktopHost::service() {
-    if (companion_) companion_->look(kit::core::clock_ns());
     deliver_due_input();
     int64_t now = steady_now_ns();
     if (frame_pending_) show_frame_when_due(now);
@@ -78,7 +73,6 @@ void DesktopHost::service() {
         last_poll_wall_ns_ = now;
         handle_events(nullptr, kit::core::clock_ns());
         if (audio_check_wall_ns_ >= 0 && now >= audio_check_wall_ns_) settle_audio();
-        tend_companion(kit::core::clock_ns());
     }
     if (close_requested_ && steady_now_ns() - close_requested_wall_ns_ >= CloseGraceNs) end_on_close();
 }
@@ -96,13 +90,6 @@ void DesktopHost::end_on_close() {
 void DesktopHost::idle(int64_t deadline_ns) {
     if (close_requested_) end_on_close();
     int64_t clock = kit::core::clock_ns();
-    if (companion_) {
-        // The game waits: a press the companion gave has been answered, unless
-        // it is still held back; one it gives now is held back below.
-        if (schedule_.empty()) companion_->game_waiting();
-        companion_->look(clock);
-        tend_companion(clock);
-    }
     if (frame_pending_) show_frame();
     if (deadline_ns <= clock) return;
 
@@ -115,22 +102,15 @@ void DesktopHost::idle(int64_t deadline_ns) {
         int64_t wait_ns = std::min(deadline_ns - wall_clock, LongestIdleNs);
         if (audio_check_wall_ns_ >= 0) wait_ns = std::min(wait_ns, std::max<int64_t>(audio_check_wall_ns_ - now, 0));
         // The title's time ticks, a hint's outline goes, a hint comes.
-        if (companion_) {
-            const int64_t change = companion_->next_change_ns(wall_clock);
-            if (change != INT64_MAX) wait_ns = std::min(wait_ns, std::max<int64_t>(change - wall_clock, 0));
-        }
+        if (const int64_t change = look_beside(wall_clock); change != INT64_MAX)
+            wait_ns = std::min(wait_ns, std::max<int64_t>(change - wall_clock, 0));
+        if (frame_pending_) show_frame();
         SDL_Event event;
         if (SDL_WaitEventTimeout(&event, timeout_ms(wait_ns)) == 1) {
             // Input counts as taken when the wall says, never before the clock.
             handle_events(&event, std::clamp(pacer_.clock_at(steady_now_ns()), clock, deadline_ns));
         }
         if (audio_check_wall_ns_ >= 0 && steady_now_ns() >= audio_check_wall_ns_) settle_audio();
-        if (companion_) {
-            const int64_t wall_now = std::clamp(pacer_.clock_at(steady_now_ns()), clock, deadline_ns);
-            companion_->look(wall_now);
-            tend_companion(wall_now);
-            if (frame_pending_) show_frame();
-        }
     }
     last_poll_wall_ns_ = steady_now_ns();
     if (close_requested_) end_on_close();
@@ -140,7 +120,10 @@ void DesktopHost::idle(int64_t deadline_ns) {
     if (auto due = schedule_.next_due()) reached = std::min(reached, *due);
     kit::core::advance_to(std::max(reached, clock));
     deliver_due_input();
-    if (companion_) tend_companion(kit::core::clock_ns());
+}
+
+int64_t DesktopHost::look_beside(int64_t clock_ns) {
+    return beside() ? beside()->look_while_waiting(clock_ns) : INT64_MAX;
 }
 
 // ---------------------------------------------------------------- input
@@ -163,6 +146,8 @@ void DesktopHost::handle_events(const SDL_Event* first, int64_t clock_ns) {
 }
 
 void DesktopHost::carry_out(const FrontEndRequests& requests) {
+    if (take_dropped_)
+        for (const std::string& path : requests.dropped_files) take_dropped_(path);
     if (requests.close && !close_requested_) {
         close_requested_ = true;
         close_requested_wall_ns_ = steady_now_ns();
@@ -186,29 +171,27 @@ void DesktopHost::deliver(const TimedInput& input) {
     case TimedInput::Kind::Move:
         pointer_x_ = input.x;
         pointer_y_ = input.y;
-        if (companion_) companion_->pointer_at(input.x, input.y);
-        kit::core::inject_mouse_move(input.x, input.y);
+        this->input().pointer_moved(input.x, input.y);
         if (recorder_) recorder_->pointer_moved(input.due_ns, input.x, input.y);
         break;
     case TimedInput::Kind::Buttons: {
         uint8_t before = buttons_;
         buttons_ = input.buttons;
-        kit::core::inject_mouse_buttons(input.buttons);
+        this->input().buttons_changed(input.buttons);
         if (recorder_) recorder_->buttons_changed(input.due_ns, before, input.buttons, pointer_x_, pointer_y_);
         break;
     }
     case TimedInput::Kind::Key:
-        // A key the companion takes is not the game's: a press it gives for
+        // A key taken beside the game is not the game's: a press given for
         // it is recorded as a click.
-        if (companion_ && companion_->key_down(input.key_word)) break;
-        kit::core::inject_key(input.key_word);
-        if (recorder_) recorder_->key_typed(input.due_ns, input.key_word);
+        if (this->input().key_pressed(input.key_word) && recorder_)
+            recorder_->key_typed(input.due_ns, input.key_word);
         break;
     case TimedInput::Kind::KeyRelease:
-        if (companion_) companion_->key_up(input.key_word);
+        this->input().key_released(input.key_word);
         break;
     case TimedInput::Kind::Middle:
-        if (companion_) companion_->middle_button(input.down);
+        this->input().middle_button(input.down);
         break;
     }
 }
@@ -224,15 +207,8 @@ void DesktopHost::press_for_companion(int x, int y) {
     schedule_.pointer_moved(back.first, back.second);
 }
 
-void DesktopHost::tend_companion(int64_t clock_ns) {
-    if (!companion_) return;
-    if (std::optional<std::string> title = companion_->new_title(clock_ns))
-        if (SDL_Window* window = SDL_GetWindowFromID(window_.window_id())) SDL_SetWindowTitle(window, title->c_str());
-    if (companion_->layer_changed(clock_ns)) frame_pending_ = true;
-}
-
-void DesktopHost::block_moved(int x1, int y1, int x2, int y2, int dx, int dy) {
-    if (companion_) companion_->block_moved(x1, y1, x2, y2, dx, dy);
+void DesktopHost::set_title(const std::string& title) {
+    if (SDL_Window* window = SDL_GetWindowFromID(window_.window_id())) SDL_SetWindowTitle(window, title.c_str());
 }
 
 // ---------------------------------------------------------------- frames
@@ -252,8 +228,8 @@ void DesktopHost::show_frame_when_due(int64_t wall_ns) {
 void DesktopHost::show_frame() {
     frame_pending_ = false;
     int width = 0, height = 0;
-    // The companion's layer is drawn over the screen, below the cursor.
-    if (const uint8_t* layer = companion_ ? companion_->layer(kit::core::clock_ns()) : nullptr)
+    // What is beside the game is drawn over the screen, below the cursor.
+    if (const uint8_t* layer = beside() ? beside()->layer(kit::core::clock_ns()) : nullptr)
         kit::core::render_rgba_from(layer, frame_pixels_.data(), width, height);
     else
         kit::core::render_rgba(frame_pixels_.data(), width, height);
@@ -273,9 +249,9 @@ void DesktopHost::save_screenshot() {
     std::string error;
     std::string path = kit::desktop::save_screenshot(screenshot_folder_, kit::core::indexed_frame(), error);
     if (path.empty())
-        std::fprintf(stderr, "tessera: cannot save the screen: %s\n", error.c_str());
+        std::fprintf(stderr, "tessera: cannot save the screen: %s\n", kit::core::quoted(error).c_str());
     else
-        std::fprintf(stderr, "tessera: the screen is saved in %s\n", path.c_str());
+        std::fprintf(stderr, "tessera: the screen is saved in %s\n", kit::core::quoted(path).c_str());
 }
 
 void DesktopHost::remember_window_place() {
@@ -336,25 +312,27 @@ DesktopHost::Dismissal DesktopHost::wait_for_dismissal(Window& window) {
 }
 
 void DesktopHost::end(int code) {
-    // A run that fails leaves its report on the text screen: it stays in the
-    // window until the player has read it, not only on standard output.
-    if (code != 0 && window_.mapped() && !close_requested_) {
+    // A run that fails leaves its report on the text screen, and the closing
+    // screen may leave lines after the player's answer (a print that failed):
+    // they stay in the window until the player has read them, as they stayed
+    // on the screen the program left behind, not only on standard output.
+    if ((code != 0 || kit::core::text_left_to_read()) && window_.mapped() && !close_requested_) {
         show_frame();
         wait_for_dismissal(window_);
     }
     if (recorder_) recorder_->finish(kit::core::clock_ns(), code);
-    if (recording_file_) recording_file_->close();
-    printer_.finish();
+    recorder_.reset();
+    recording_file_.reset();
     audio_.close();
     remember_window_place();
-    CompanionGlue::window_closing();
     window_.close();
+    // The window is gone before a spooler is waited for: however long it
+    // takes (at most its patience), the player is not kept.
+    if (printer_.job_open() && !printer_.finish())
+        std::fprintf(stderr, "tessera: the print job failed: %s\n", kit::core::quoted(printer_.failure()).c_str());
     SDL_Quit();
     std::fflush(stdout);
     std::fflush(stderr);
-    // A hint still being thought out must not meet the solver's tables as
-    // they are torn down: nothing is left to do but end.
-    if (companion_ && companion_->thinking()) std::_Exit(code);
     std::exit(code);
 }
 

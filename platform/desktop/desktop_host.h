@@ -4,8 +4,9 @@
 #pragma once
 
 #include <cstdint>
-#include <fstream>
+#include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,7 +14,6 @@
 #include "platform/core/pacer.h"
 #include "platform/core/printer_device.h"
 #include "platform/desktop/audio.h"
-#include "platform/desktop/companion_glue.h"
 #include "platform/desktop/event_router.h"
 #include "platform/desktop/input_schedule.h"
 #include "platform/desktop/recorder.h"
@@ -22,7 +22,7 @@
 
 namespace kit::desktop {
 
-class DesktopHost final : public kit::core::Host {
+class DesktopHost final : public kit::core::FrontEndHost {
 public:
     // Looks at SDL's queue at most this often while the game is busy.
     static constexpr int64_t PollIntervalNs = 4'000'000;
@@ -32,7 +32,7 @@ public:
     static constexpr int64_t CloseGraceNs = 100'000'000;
 
     // `recording` may be null (no TESSERA_RECORD).
-    DesktopHost(Window& window, kit::core::PrinterDevice printer, std::unique_ptr<std::ofstream> recording);
+    DesktopHost(Window& window, kit::core::PrinterDevice printer, std::unique_ptr<std::ostream> recording);
 
     // Where F12's pictures go, and the file the window's place is kept in
     // when the program ends (empty: not kept).
@@ -42,18 +42,26 @@ public:
     // comes on the screen here, with the machine's screen as it is.
     void begin(const std::vector<std::string>& game_arguments, bool sound_present, double speed);
 
-    // The companion beside the game (null: none). Call before the game starts.
-    void accompany(CompanionGlue* companion);
+    // Shows `title` as the window's title.
+    void set_title(const std::string& title);
+    // Something beside the game changed what it draws over the screen.
+    void layer_changed() { frame_pending_ = true; }
+    // A left press at a screen point for the companion, handed over and
+    // recorded like the player's own; the pointer comes back after it.
+    void press_for_companion(int x, int y);
+    // What to do with a file dropped on the window (called from the host's
+    // calls, between the game's own).
+    void on_file_dropped(std::function<void(const std::string& path)> take) { take_dropped_ = std::move(take); }
 
     void service() override;
     void idle(int64_t deadline_ns) override;
     void present() override;
-    void block_moved(int x1, int y1, int x2, int y2, int dx, int dy) override;
     void sound_started(const uint8_t* samples, uint32_t count, uint32_t rate, uint32_t image_size) override;
     void sound_stopped(bool early) override;
     bool printer_write(std::string_view bytes) override;
     kit::TimeOfDay time_of_day() override;
     [[noreturn]] void end(int code) override;
+    bool input_waiting() const override { return !schedule_.empty(); }
 
     // What ended a wait for the player to dismiss the last screen.
     enum class Dismissal { Key, Close };
@@ -67,11 +75,9 @@ private:
     // the clock, and records it at the moment it was due.
     void deliver_due_input();
     void deliver(const TimedInput& input);
-    // A left press at a screen point for the companion, handed over and
-    // recorded like the player's own; the pointer comes back after it.
-    void press_for_companion(int x, int y);
-    // The companion's title and layer brought up to date at `clock_ns`.
-    void tend_companion(int64_t clock_ns);
+    // Lets what is beside the game look at it while the wall is at `clock_ns`;
+    // when it next wants to.
+    int64_t look_beside(int64_t clock_ns);
 
     // Handles `first` (when given) and everything else waiting in SDL's
     // queue; machine input in them counts as taken at `clock_ns`.
@@ -88,10 +94,9 @@ private:
     int64_t settle_audio();
 
     Window& window_;
-    CompanionGlue* companion_ = nullptr;
     AudioOutput audio_;
     kit::core::PrinterDevice printer_;
-    std::unique_ptr<std::ofstream> recording_file_;
+    std::unique_ptr<std::ostream> recording_file_;
     std::unique_ptr<InputRecorder> recorder_;
     InputSchedule schedule_;
     EventRouter router_;
@@ -110,6 +115,7 @@ private:
     std::string screenshot_folder_;
     std::string window_place_file_;
     int64_t audio_check_wall_ns_ = -1;  // when settle_audio wants to run again
+    std::function<void(const std::string&)> take_dropped_;
 };
 
 }  // namespace kit::desktop

@@ -60,6 +60,12 @@ void EventRouter::button(uint8_t bit, bool down) {
 
 void EventRouter::handle(const SDL_Event& event, FrontEndRequests& requests) {
     switch (event.type) {
+    case SDL_DROPFILE:
+        if (event.drop.file) {
+            requests.dropped_files.emplace_back(event.drop.file);
+            SDL_free(event.drop.file);
+        }
+        break;
     case SDL_QUIT:
         requests.close = true;
         break;

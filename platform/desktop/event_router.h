@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/desktop/viewport.h"
 
@@ -34,6 +36,7 @@ struct FrontEndRequests {
     bool redraw = false;             // the window needs its last frame again
     bool textures_lost = false;      // the renderer was reset
     bool screenshot = false;         // save the screen as a picture
+    std::vector<std::string> dropped_files;  // files dropped on the window
 };
 
 class EventRouter {

@@ -6,8 +6,10 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
+#include <sstream>
 #include <vector>
+
+#include "platform/files/whole_file.h"
 
 namespace kit::desktop {
 namespace {
@@ -43,7 +45,12 @@ std::string data_folder(const Environment& environment) {
 
 std::string pictures_folder(const Environment& environment, const std::string& fallback) {
     std::string home = home_folder(environment);
-    std::ifstream dirs(base_folder(environment, "XDG_CONFIG_HOME", ".config") + "/user-dirs.dirs");
+    // Read without waiting on it: anything but a small regular file is no list of folders.
+    constexpr size_t LargestList = 64 * 1024;
+    std::istringstream dirs(
+        tessera::files::read_file(base_folder(environment, "XDG_CONFIG_HOME", ".config") + "/user-dirs.dirs",
+                                  LargestList)
+            .bytes);
     std::string found;
     // Lines of the form XDG_PICTURES_DIR="$HOME/Pictures" or an absolute path.
     for (std::string line; std::getline(dirs, line);) {
@@ -62,24 +69,6 @@ std::string pictures_folder(const Environment& environment, const std::string& f
     while (bare_home.size() > 1 && bare_home.back() == '/') bare_home.pop_back();
     if (found.empty() || found == bare_home) return fallback;
     return found;
-}
-
-bool make_folders(const std::string& path, std::string& error) {
-    if (path.empty()) return true;
-    for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
-        std::string part = slash == std::string::npos ? path : path.substr(0, slash);
-        if (!part.empty() && mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
-            error = part + ": " + std::strerror(errno);
-            return false;
-        }
-        if (slash == std::string::npos) break;
-    }
-    struct stat info{};
-    if (stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-        error = path + ": not a folder";
-        return false;
-    }
-    return true;
 }
 
 }  // namespace kit::desktop

@@ -22,8 +22,4 @@ std::string data_folder(const Environment& environment);
 // folder itself; else `fallback`.
 std::string pictures_folder(const Environment& environment, const std::string& fallback);
 
-// Makes the folder and its parents (mode 0700 for those it makes). False
-// with `error` set when it cannot.
-bool make_folders(const std::string& path, std::string& error);
-
 }  // namespace kit::desktop

@@ -5,24 +5,34 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
+#include <iostream>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "app/game_view.h"
 #include "app/tessera.h"
+#include "companion/companion_host.h"
+#include "companion/own_picture/convert_file.h"
+#include "companion/records.h"
+#include "companion/solver_hints.h"
 #include "platform/core/built_in_files.h"
+#include "platform/core/front_end_settings.h"
 #include "platform/core/printer_device.h"
 #include "platform/desktop/command_line.h"
-#include "platform/desktop/companion_glue.h"
 #include "platform/desktop/desktop_host.h"
 #include "platform/desktop/folders.h"
+#include "platform/desktop/recorder.h"
 #include "platform/desktop/window_memory.h"
 #include "platform/desktop/settings.h"
 #include "platform/desktop/window.h"
+#include "platform/files/whole_file.h"
 #include "platform/host.h"
 
 namespace {
@@ -36,20 +46,76 @@ PrinterDevice open_printer(const kit::desktop::DesktopSettings& settings) {
     return PrinterDevice::unreachable();
 }
 
-std::unique_ptr<std::ofstream> open_recording(const kit::desktop::DesktopSettings& settings) {
+std::unique_ptr<std::ostream> open_recording(const kit::desktop::DesktopSettings& settings) {
     if (!settings.record_path) return nullptr;
-    auto file = std::make_unique<std::ofstream>(*settings.record_path, std::ios::out | std::ios::trunc);
-    if (!*file) {
-        std::fprintf(stderr, "tessera: cannot write the recording to \"%s\"; playing without recording\n",
-                     settings.record_path->c_str());
-        return nullptr;
-    }
+    std::string problem;
+    std::unique_ptr<std::ostream> file = kit::desktop::open_recording(*settings.record_path, problem);
+    if (!file) std::fprintf(stderr, "%s\n", problem.c_str());
     return file;
+}
+
+// The companion in the window: its title is the window's, its layer is drawn
+// over the frame.
+class WindowDisplay final : public tessera::companion::Display {
+public:
+    explicit WindowDisplay(kit::desktop::DesktopHost& host) : host_(host) {}
+    void show_status(const tessera::companion::Status& status) override { host_.set_title(status.title); }
+    void show_layer() override { host_.layer_changed(); }
+
+private:
+    kit::desktop::DesktopHost& host_;
+};
+
+// Moves and time in the title, arrows, peek, hints and records, unless the
+// player asked for the game alone.
+std::optional<tessera::companion::Options> window_companion(const kit::desktop::DesktopSettings& settings,
+                                                            const kit::desktop::Environment& environment,
+                                                            kit::desktop::DesktopHost& host) {
+    if (!settings.companion) return std::nullopt;
+    tessera::companion::Options options;
+    options.solve = tessera::companion::solve_for_hint;
+    options.own_pictures_folder = kit::desktop::data_folder(environment);
+    const std::string home = kit::desktop::home_folder(environment);
+    options.records_path = tessera::companion::default_records_path([&](const char* name) -> const char* {
+        if (std::strcmp(name, "HOME") == 0) return home.empty() ? nullptr : home.c_str();
+        return environment(name);
+    });
+    // A hint that comes while the game waits for input wakes the window. The
+    // worker is joined before the window goes, so the window is always there.
+    options.hint_answered = [] {
+        SDL_Event wake{};
+        wake.type = SDL_USEREVENT;
+        SDL_PushEvent(&wake);
+    };
+    // The companion's presses are handed over and recorded as the player's.
+    options.press = [&host](int x, int y) { host.press_for_companion(x, y); };
+    return options;
+}
+
+// An image the player gave (TESSERA_PICTURE, or dropped on the window)
+// becomes the picture chosen now, in this run and the next; one that cannot
+// is said in one line, on standard error and in the title, and changes nothing.
+void give_own_picture(const std::string& path, tessera::companion::CompanionHost& beside,
+                      kit::desktop::DesktopHost& host) {
+    tessera::own_picture::ConvertResult picture = tessera::own_picture::convert_picture_path(path);
+    const std::string& error = picture.error;
+    const size_t slash = path.rfind('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (!error.empty()) {
+        const std::string line = "tessera: cannot use '" + kit::core::quoted(name) + "' as your picture: " + error;
+        std::fprintf(stderr, "%s\n", line.c_str());
+        host.set_title(line.substr(std::string("tessera: ").size()));
+        return;
+    }
+    beside.own_picture(std::move(picture.pcx), name);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A reader that goes away (standard output piped into a program that has
+    // ended, a printer FIFO) makes that write fail; it never ends the game.
+    std::signal(SIGPIPE, SIG_IGN);
     using kit::desktop::CommandLine;
     CommandLine line = kit::desktop::read_command_line(std::vector<std::string>(argv + std::min(argc, 1), argv + argc));
     switch (line.action) {
@@ -76,10 +142,6 @@ int main(int argc, char** argv) {
     kit::desktop::ParsedSettings parsed = kit::desktop::parse_settings(environment);
     for (const std::string& problem : parsed.problems) std::fprintf(stderr, "%s\n", problem.c_str());
     const kit::desktop::DesktopSettings& settings = parsed.settings;
-    std::vector<std::string> companion_problems;
-    kit::desktop::CompanionSettings companion_settings =
-        kit::desktop::companion_settings(environment, companion_problems);
-    for (const std::string& problem : companion_problems) std::fprintf(stderr, "%s\n", problem.c_str());
     const std::string data_folder = kit::desktop::data_folder(environment);
     const std::string place_file = kit::desktop::config_folder(environment) + "/window.conf";
 
@@ -95,7 +157,7 @@ int main(int argc, char** argv) {
     window_options.fullscreen = settings.start_fullscreen;
     window_options.aspect = settings.four_by_three ? kit::desktop::MonitorAspect : kit::desktop::SquarePixelAspect;
     std::string problem;
-    window_options.place = kit::desktop::load_window_place(place_file, problem);
+    window_options.place = kit::desktop::load_window_place(place_file, problem, kit::desktop::display_areas());
     if (!problem.empty()) std::fprintf(stderr, "%s\n", problem.c_str());
     // A size asked for now wins over the one remembered.
     if (window_options.place) {
@@ -114,10 +176,13 @@ int main(int argc, char** argv) {
 
     kit::desktop::DesktopHost host(window, open_printer(settings), open_recording(settings));
     host.keep_files(kit::desktop::pictures_folder(environment, data_folder), place_file);
-    // Beside the game: moves and time in the title, arrows, peek, hints, records.
-    kit::desktop::CompanionGlue companion(companion_settings,
-                                          kit::desktop::GameHooks{Game_View, Seed_Random_From});
-    host.accompany(&companion);
+    WindowDisplay display(host);
+    tessera::companion::CompanionHost beside(
+        host, display, tessera::companion::GameHooks{Game_View, Seed_Random_From, Replace_Picture},
+        window_companion(settings, environment, host), settings.shuffle_seed, std::cerr);
+    if (settings.built_in_pictures) beside.built_in_pictures();
+    if (settings.own_picture_path) give_own_picture(*settings.own_picture_path, beside, host);
+    host.on_file_dropped([&](const std::string& path) { give_own_picture(path, beside, host); });
     kit::core::Settings machine;
     machine.sound_present = settings.sound_present;
     machine.speed = settings.speed;
@@ -126,7 +191,7 @@ int main(int argc, char** argv) {
     // form is built in, and a file of its name there replaces it.
     machine.game_folder = data_folder;
     machine.built_in_files = kit::core::program_built_in_files();
-    kit::core::start(host, machine, static_cast<int>(game_line.size()), game_argv.data());
+    kit::core::start(beside, machine, static_cast<int>(game_line.size()), game_argv.data());
     host.begin(line.game_arguments, settings.sound_present, settings.speed);
     Tessera_Main();
 }

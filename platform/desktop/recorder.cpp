@@ -5,10 +5,18 @@
 // rounding never adds up over a long run.
 #include "platform/desktop/recorder.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <streambuf>
+#include <utility>
+
+#include "platform/core/front_end_settings.h"
+#include "platform/files/whole_file.h"
 
 namespace kit::desktop {
 namespace {
@@ -28,7 +36,63 @@ std::string point(const char* command, int x, int y) {
     return std::string(command) + " " + std::to_string(x) + " " + std::to_string(y);
 }
 
+// A stream onto a file descriptor it owns; a flush that cannot write all
+// fails the stream, errno saying why.
+class FileOutput final : public std::streambuf {
+public:
+    explicit FileOutput(int fd) : fd_(fd) { setp(buffer_, buffer_ + sizeof buffer_); }
+    FileOutput(const FileOutput&) = delete;
+    FileOutput& operator=(const FileOutput&) = delete;
+    ~FileOutput() override {
+        sync();
+        ::close(fd_);
+    }
+
+protected:
+    int overflow(int c) override {
+        if (sync() != 0) return traits_type::eof();
+        if (!traits_type::eq_int_type(c, traits_type::eof())) sputc(traits_type::to_char_type(c));
+        return traits_type::not_eof(c);
+    }
+    int sync() override {
+        const std::string_view pending(pbase(), static_cast<size_t>(pptr() - pbase()));
+        setp(buffer_, buffer_ + sizeof buffer_);
+        return tessera::files::write_all(fd_, pending) ? 0 : -1;
+    }
+
+private:
+    int fd_;
+    char buffer_[4096];
+};
+
+class RecordingFile final : public std::ostream {
+public:
+    explicit RecordingFile(int fd) : std::ostream(nullptr), output_(fd) { rdbuf(&output_); }
+
+private:
+    FileOutput output_;
+};
+
 }  // namespace
+
+std::unique_ptr<std::ostream> open_recording(const std::string& path, std::string& problem) {
+    int fd = tessera::files::open_regular(path, O_WRONLY);
+    // A new name: nothing is there that could keep the open waiting.
+    if (fd < 0 && errno == ENOENT) fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd >= 0 && ::ftruncate(fd, 0) != 0) {
+        const int error = errno;
+        ::close(std::exchange(fd, -1));
+        errno = error;
+    }
+    if (fd < 0) {
+        // ENXIO: a FIFO with no reader, a device with nothing behind it.
+        const std::string why = errno == EINVAL || errno == ENXIO ? "not a regular file" : std::strerror(errno);
+        problem = "tessera: cannot write the recording to \"" + kit::core::quoted(path) + "\" (" + why +
+                  "); playing without recording";
+        return nullptr;
+    }
+    return std::make_unique<RecordingFile>(fd);
+}
 
 InputRecorder::InputRecorder(std::ostream& out, std::ostream& errors) : out_(out), errors_(errors) {}
 

@@ -4,12 +4,18 @@
 
 #include <cstdint>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 namespace kit::desktop {
+
+// The file a recording goes to: a regular file (emptied) or a new name,
+// opened without waiting on it. Anything else (a FIFO, a device, a folder)
+// or a file that cannot be written: null, with `problem` set to one line.
+std::unique_ptr<std::ostream> open_recording(const std::string& path, std::string& problem);
 
 class InputRecorder {
 public:

@@ -9,9 +9,11 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <optional>
 #include <vector>
 
 #include "platform/desktop/folders.h"
+#include "platform/files/whole_file.h"
 
 namespace kit::desktop {
 namespace {
@@ -58,21 +60,19 @@ bool write_png_to(FILE* file, const kit::core::IndexedImage& image, std::string&
 
 }  // namespace
 
+// A new file of that name, never one that is there already (EEXIST).
 bool write_indexed_png(const std::string& path, const kit::core::IndexedImage& image, std::string& error) {
     if (!image.pixels || image.width <= 0 || image.height <= 0) {
         error = "there is no screen to save";
         return false;
     }
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        error = std::strerror(errno);
-        return false;
-    }
-    FILE* file = fdopen(fd, "wb");
+    std::optional<tessera::files::Replacement> replacement = tessera::files::Replacement::begin(path, error, 0644);
+    if (!replacement) return false;
+    const int fd = ::dup(replacement->fd());
+    FILE* file = fd < 0 ? nullptr : fdopen(fd, "wb");
     if (!file) {
         error = std::strerror(errno);
-        close(fd);
-        unlink(path.c_str());
+        if (fd >= 0) ::close(fd);
         return false;
     }
     bool written = write_png_to(file, image, error);
@@ -84,12 +84,16 @@ bool write_indexed_png(const std::string& path, const kit::core::IndexedImage& i
         error = std::strerror(errno);
         written = false;
     }
-    if (!written) unlink(path.c_str());
-    return written;
+    if (!written) return false;
+    if (const int failed = replacement->commit(true); failed != 0) {
+        error = std::strerror(failed);
+        return false;
+    }
+    return true;
 }
 
 std::string save_screenshot(const std::string& folder, const kit::core::IndexedImage& image, std::string& error) {
-    if (!make_folders(folder, error)) return {};
+    if (error = tessera::files::make_folders(folder); !error.empty()) return {};
     std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);

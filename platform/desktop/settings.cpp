@@ -2,6 +2,8 @@
 // and replaced by the default, so a typo never stops the game from starting.
 #include "platform/desktop/settings.h"
 
+#include "platform/core/front_end_settings.h"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -11,24 +13,10 @@
 namespace kit::desktop {
 namespace {
 
-std::string lower(std::string_view text) {
-    std::string result(text);
-    std::transform(result.begin(), result.end(), result.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return result;
-}
-
 std::string_view trimmed(std::string_view text) {
     while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
     while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
     return text;
-}
-
-std::optional<bool> parse_switch(std::string_view value) {
-    std::string word = lower(trimmed(value));
-    if (word == "1" || word == "yes" || word == "on" || word == "true") return true;
-    if (word == "0" || word == "no" || word == "off" || word == "false") return false;
-    return std::nullopt;
 }
 
 std::optional<int> parse_whole(std::string_view value, int low, int high) {
@@ -51,8 +39,7 @@ std::optional<double> parse_real(std::string_view value, double low, double high
 
 std::string problem(const char* name, std::string_view value, const std::string& expected,
                     const std::string& fallback) {
-    return std::string("tessera: ") + name + "=\"" + std::string(value) + "\" is not " + expected +
-           "; using " + fallback;
+    return kit::core::setting_problem(name, value, expected, fallback);
 }
 
 std::string number_text(double value) {
@@ -82,7 +69,7 @@ ParsedSettings parse_settings(const std::function<const char*(const char*)>& loo
     auto read_switch = [&](const char* name, bool& target) {
         const char* value = lookup(name);
         if (!value) return;
-        if (auto on = parse_switch(value))
+        if (auto on = kit::core::parse_switch(value))
             target = *on;
         else
             problems.push_back(problem(name, value, "0 or 1", target ? "1" : "0"));
@@ -104,6 +91,17 @@ ParsedSettings parse_settings(const std::function<const char*(const char*)>& loo
     // An empty path means the same as no variable: the default target.
     if (const char* value = lookup("TESSERA_PRINTER"); value && *value) settings.printer_path = value;
     if (const char* value = lookup("TESSERA_RECORD"); value && *value) settings.record_path = value;
+
+    const kit::core::CompanionChoice companion =
+        kit::core::companion_choice(lookup("TESSERA_COMPANION"), lookup("TESSERA_SHUFFLE"), problems);
+    settings.companion = companion.on;
+    settings.shuffle_seed = companion.shuffle_seed;
+    if (const char* value = lookup("TESSERA_PICTURE"); value && *value) {
+        if (std::string_view(value) == "builtin")
+            settings.built_in_pictures = true;
+        else
+            settings.own_picture_path = value;
+    }
     return parsed;
 }
 

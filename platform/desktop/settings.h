@@ -2,6 +2,7 @@
 // so everything here comes from TESSERA_* environment variables.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -20,6 +21,12 @@ struct DesktopSettings {
     std::optional<std::string> printer_path;
     // TESSERA_RECORD: where the run's input is written as a headless script.
     std::optional<std::string> record_path;
+    bool companion = true;                 // TESSERA_COMPANION=0: the game alone
+    std::optional<uint32_t> shuffle_seed;  // TESSERA_SHUFFLE=fresh: new boards each launch
+    // TESSERA_PICTURE=FILE: the player's own picture, for this run and the next;
+    // TESSERA_PICTURE=builtin: back to the built-in pictures.
+    std::optional<std::string> own_picture_path;
+    bool built_in_pictures = false;
 };
 
 constexpr int MinWindowScale = 1;

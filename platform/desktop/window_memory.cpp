@@ -1,18 +1,14 @@
 #include "platform/desktop/window_memory.h"
 
-#include <fcntl.h>
-#include <unistd.h>
+#include <SDL.h>
 
-#include <cerrno>
+#include <algorithm>
 #include <charconv>
-#include <cstdio>
-#include <cstring>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <sstream>
 
-#include "platform/desktop/folders.h"
+#include "platform/core/front_end_settings.h"
+#include "platform/files/whole_file.h"
 
 namespace kit::desktop {
 namespace {
@@ -29,12 +25,59 @@ std::optional<long> whole(const std::string& text, long low, long high) {
     return value;
 }
 
-std::string folder_of(const std::string& path) {
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos || slash == 0 ? std::string(slash == 0 ? "/" : "") : path.substr(0, slash);
+long overlap(int start, int length, int area_start, int area_length) {
+    const long low = std::max<long>(start, area_start);
+    const long high = std::min<long>(long{start} + length, long{area_start} + area_length);
+    return std::max<long>(high - low, 0);
+}
+
+// The display the place is mostly on; null when it is on none.
+const DisplayArea* display_under(const WindowPlace& place, const std::vector<DisplayArea>& displays) {
+    const DisplayArea* best = nullptr;
+    long best_area = 0;
+    for (const DisplayArea& display : displays) {
+        const long area =
+            overlap(place.x, place.w, display.x, display.w) * overlap(place.y, place.h, display.y, display.h);
+        if (area > best_area) {
+            best_area = area;
+            best = &display;
+        }
+    }
+    return best;
+}
+
+// `start` moved so that `length` lies within the area, when it can.
+int moved_within(int start, int length, int area_start, int area_length) {
+    return std::clamp(start, area_start, std::max(area_start, area_start + area_length - length));
 }
 
 }  // namespace
+
+std::vector<DisplayArea> display_areas() {
+    std::vector<DisplayArea> displays;
+    for (int index = 0; index < SDL_GetNumVideoDisplays(); ++index) {
+        SDL_Rect bounds{};
+        if (SDL_GetDisplayUsableBounds(index, &bounds) != 0 || bounds.w <= 0 || bounds.h <= 0) {
+            if (SDL_GetDisplayBounds(index, &bounds) != 0 || bounds.w <= 0 || bounds.h <= 0) continue;
+        }
+        displays.push_back(DisplayArea{bounds.x, bounds.y, bounds.w, bounds.h});
+    }
+    return displays;
+}
+
+WindowPlace fit_to_displays(const WindowPlace& place, const std::vector<DisplayArea>& displays) {
+    if (displays.empty()) return place;
+    const DisplayArea* under = display_under(place, displays);
+    const DisplayArea& display = under ? *under : displays.front();
+    WindowPlace fitted = place;
+    fitted.w = std::min(place.w, display.w);
+    fitted.h = std::min(place.h, display.h);
+    if (under) {
+        fitted.x = moved_within(place.x, fitted.w, display.x, display.w);
+        fitted.y = moved_within(place.y, fitted.h, display.y, display.h);
+    }
+    return fitted;
+}
 
 std::string window_place_text(const WindowPlace& place) {
     std::ostringstream text;
@@ -64,45 +107,33 @@ std::optional<WindowPlace> parse_window_place(const std::string& text) {
                        *fullscreen == 1};
 }
 
-std::optional<WindowPlace> load_window_place(const std::string& path, std::string& problem) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        if (errno != ENOENT) problem = "tessera: cannot read the window settings " + path + ": " + std::strerror(errno);
-        return std::nullopt;
-    }
-    std::string text;
-    char buffer[LargestFile + 1];
-    in.read(buffer, sizeof buffer);
-    text.assign(buffer, static_cast<size_t>(in.gcount()));
+std::optional<WindowPlace> load_window_place(const std::string& path, std::string& problem,
+                                             const std::vector<DisplayArea>& displays) {
+    const tessera::files::ReadFile file = tessera::files::read_file(path, LargestFile);
+    if (!file.found) return std::nullopt;
+    const std::string shown = kit::core::quoted(path);
     std::optional<WindowPlace> place;
-    if (text.size() <= LargestFile && !in.bad()) place = parse_window_place(text);
-    if (!place) problem = "tessera: ignoring the damaged window settings in " + path;
-    return place;
+    if (file.error.empty()) place = parse_window_place(file.bytes);
+    if (!file.error.empty() && !file.too_large)
+        problem = "tessera: cannot read the window settings " + shown + ": " + kit::core::quoted(file.error);
+    else if (!place)
+        problem = "tessera: ignoring the damaged window settings in " + shown;
+    if (!place) return place;
+
+    const WindowPlace fitted = fit_to_displays(*place, displays);
+    if (fitted.w != place->w || fitted.h != place->h)
+        problem = "tessera: the window size " + std::to_string(place->w) + " x " + std::to_string(place->h) + " in " +
+                  shown + " is larger than the display; opening it at " + std::to_string(fitted.w) + " x " +
+                  std::to_string(fitted.h);
+    return fitted;
 }
 
 bool save_window_place(const std::string& path, const WindowPlace& place, std::string& problem) {
-    auto fail = [&](const std::string& why) {
-        problem = "tessera: cannot keep the window's place in " + path + ": " + why;
-        return false;
-    };
-    std::string error;
-    if (!make_folders(folder_of(path), error)) return fail(error);
-    std::string temporary = path + ".new";
-    int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return fail(std::strerror(errno));
-    std::string text = window_place_text(place);
-    bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-    int saved_errno = errno;
-    if (close(fd) != 0 && written) {
-        written = false;
-        saved_errno = errno;
-    }
-    if (!written || std::rename(temporary.c_str(), path.c_str()) != 0) {
-        if (written) saved_errno = errno;
-        unlink(temporary.c_str());
-        return fail(std::strerror(saved_errno ? saved_errno : EIO));
-    }
-    return true;
+    std::string error = tessera::files::make_folders(tessera::files::folder_of(path));
+    if (error.empty()) error = tessera::files::replace_file(path, window_place_text(place), 0600);
+    if (error.empty()) return true;
+    problem = "tessera: cannot keep the window's place in " + kit::core::quoted(path) + ": " + kit::core::quoted(error);
+    return false;
 }
 
 }  // namespace kit::desktop

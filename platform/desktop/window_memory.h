@@ -6,14 +6,32 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/desktop/window.h"
 
 namespace kit::desktop {
 
+// Where a window may stand on a display: its usable area (without the
+// desktop's panels), in the desktop's coordinates.
+struct DisplayArea {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
+// The displays SDL's video sees now, the first display first.
+std::vector<DisplayArea> display_areas();
+
+// `place` made to fit the display it is on (the first when it overlaps
+// none): its size cut to the display's, and, when it lies partly off that
+// display, moved onto it. A place on no display keeps its corner (the window
+// then opens in the middle, as for a display that has gone).
+WindowPlace fit_to_displays(const WindowPlace& place, const std::vector<DisplayArea>& displays);
+
 // The remembered place, or nothing when there is no file (silently) or it is
-// damaged (with `problem` set to one line).
-std::optional<WindowPlace> load_window_place(const std::string& path, std::string& problem);
+// damaged (with `problem` set to one line). With `displays`, it is fit to
+// them, and a size larger than its display is said in `problem`.
+std::optional<WindowPlace> load_window_place(const std::string& path, std::string& problem,
+                                             const std::vector<DisplayArea>& displays = {});
 
 // Writes the place (through a new file put in place whole). False with
 // `problem` set to one line when it cannot.

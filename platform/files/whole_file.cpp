@@ -1,6 +1,7 @@
 #include "platform/files/whole_file.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,15 +20,6 @@ constexpr int MaxLinkHops = 40;
 constexpr mode_t AnyWriteBit = S_IWUSR | S_IWGRP | S_IWOTH;
 
 std::string error_text(int error) { return std::strerror(error); }
-
-bool flush(int fd) {
-    int synced;
-    do synced = ::fsync(fd);
-    while (synced != 0 && errno == EINTR);
-    // A file system that cannot flush (a pipe, some virtual ones) has nothing
-    // more to do.
-    return synced == 0 || errno == EINVAL || errno == EROFS;
-}
 
 // The rename reaches the disk with its folder. The file is in place either
 // way, so a folder that cannot be flushed changes nothing.
@@ -51,6 +43,14 @@ mode_t creation_mask() {
 }
 
 }  // namespace
+
+bool flush(int fd) {
+    int synced;
+    do synced = ::fsync(fd);
+    while (synced != 0 && errno == EINTR);
+    // A file system that cannot flush (some virtual ones) has nothing more to do.
+    return synced == 0 || errno == EINVAL || errno == EROFS;
+}
 
 std::string folder_of(const std::string& path) {
     const size_t slash = path.rfind('/');
@@ -167,22 +167,39 @@ Replacement::Replacement(Replacement&& other) noexcept
     other.temporary_.clear();
 }
 
+Replacement& Replacement::operator=(Replacement&& other) noexcept {
+    if (this != &other) {
+        abandon();
+        fd_ = std::exchange(other.fd_, -1);
+        temporary_ = std::exchange(other.temporary_, std::string());
+        target_ = std::move(other.target_);
+    }
+    return *this;
+}
+
 Replacement::~Replacement() { abandon(); }
 
 bool Replacement::write(std::string_view bytes) { return fd_ >= 0 && write_all(fd_, bytes); }
 
-std::string Replacement::commit() {
-    if (fd_ < 0) return error_text(EBADF);
+int Replacement::commit(bool keep_existing) {
+    if (fd_ < 0) return EBADF;
     int error = flush(fd_) ? 0 : errno;
     if (::close(std::exchange(fd_, -1)) != 0 && error == 0 && errno != EINTR) error = errno;
-    if (error == 0 && ::rename(temporary_.c_str(), target_.c_str()) != 0) error = errno;
+    if (error == 0) {
+        // A link is a new name that refuses a taken one; the temporary name
+        // then goes, leaving the file under its own.
+        const bool placed = keep_existing ? ::link(temporary_.c_str(), target_.c_str()) == 0
+                                          : ::rename(temporary_.c_str(), target_.c_str()) == 0;
+        if (!placed) error = errno;
+    }
     if (error != 0) {
         abandon();
-        return error_text(error);
+        return error;
     }
+    if (keep_existing) ::unlink(temporary_.c_str());
     temporary_.clear();
     flush_folder(target_);
-    return {};
+    return 0;
 }
 
 void Replacement::abandon() {
@@ -196,7 +213,8 @@ std::string replace_file(const std::string& path, std::string_view bytes, mode_t
     std::optional<Replacement> replacement = Replacement::begin(path, error, new_mode);
     if (!replacement) return error;
     if (!replacement->write(bytes)) return error_text(errno);
-    return replacement->commit();
+    const int failed = replacement->commit();
+    return failed == 0 ? std::string() : error_text(failed);
 }
 
 std::string make_folders(const std::string& given) {
@@ -204,18 +222,18 @@ std::string make_folders(const std::string& given) {
     std::string folder = given.back() == '/' ? given : given + "/";
     for (size_t slash = folder.find('/', 1); slash != std::string::npos; slash = folder.find('/', slash + 1)) {
         const std::string part = folder.substr(0, slash);
-        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return error_text(errno);
+        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return part + ": " + error_text(errno);
     }
     struct stat info {};
-    if (::stat(folder.c_str(), &info) != 0) return error_text(errno);
-    if (!S_ISDIR(info.st_mode)) return error_text(ENOTDIR);
+    if (::stat(folder.c_str(), &info) != 0) return given + ": " + error_text(errno);
+    if (!S_ISDIR(info.st_mode)) return given + ": " + error_text(ENOTDIR);
     return {};
 }
 
-int open_regular_for_reading(const std::string& path) {
+int open_regular(const std::string& path, int flags) {
     // Non-blocking, so a FIFO with no writer cannot hold the open; the mode is
     // looked at through the open file, so nothing can be swapped in between.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) return -1;
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
@@ -225,14 +243,14 @@ int open_regular_for_reading(const std::string& path) {
         return -1;
     }
     // Reads of a regular file never wait; blocking mode keeps them whole.
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags >= 0) (void)::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    const int status = ::fcntl(fd, F_GETFL);
+    if (status >= 0) (void)::fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
     return fd;
 }
 
 ReadFile read_file(const std::string& path, size_t max_bytes) {
     ReadFile file;
-    const int fd = open_regular_for_reading(path);
+    const int fd = open_regular(path, O_RDONLY);
     if (fd < 0) {
         if (errno == ENOENT) return file;
         file.found = true;
@@ -250,6 +268,7 @@ ReadFile read_file(const std::string& path, size_t max_bytes) {
         }
         if (got == 0) break;
         if (file.bytes.size() + static_cast<size_t>(got) > max_bytes) {
+            file.too_large = true;
             file.error = "larger than " + std::to_string(max_bytes) + " bytes";
             break;
         }
@@ -258,6 +277,76 @@ ReadFile read_file(const std::string& path, size_t max_bytes) {
     ::close(fd);
     if (!file.error.empty()) file.bytes.clear();
     return file;
+}
+
+std::string remove_file(const std::string& path) {
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT) return error_text(errno);
+    flush_folder(path);
+    return {};
+}
+
+std::string set_aside(const std::string& path, std::string& error) {
+    const std::string target = write_target(path, error);
+    if (target.empty()) return {};
+    constexpr int Names = 1000;
+    for (int n = 1; n < Names; ++n) {
+        const std::string aside = target + ".damaged" + (n == 1 ? std::string() : "." + std::to_string(n));
+        // A new link refuses a name in use, so no other file is ever lost.
+        if (::link(target.c_str(), aside.c_str()) == 0) {
+            if (::unlink(target.c_str()) != 0) {
+                error = error_text(errno);
+                ::unlink(aside.c_str());
+                return {};
+            }
+            flush_folder(target);
+            return aside;
+        }
+        if (errno != EEXIST) {
+            error = error_text(errno);
+            return {};
+        }
+    }
+    error = "no free name beside it";
+    return {};
+}
+
+std::optional<FileLock> FileLock::take(const std::string& path, std::string& error) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0600);
+    if (fd < 0) {
+        error = error_text(errno);
+        return std::nullopt;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        error = "not a regular file";
+        return std::nullopt;
+    }
+    int locked;
+    do locked = ::flock(fd, LOCK_EX);
+    while (locked != 0 && errno == EINTR);
+    if (locked != 0) {
+        error = error_text(errno);
+        ::close(fd);
+        return std::nullopt;
+    }
+    FileLock lock;
+    lock.fd_ = fd;
+    return lock;
+}
+
+FileLock::FileLock(FileLock&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+
+FileLock& FileLock::operator=(FileLock&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+}
+
+FileLock::~FileLock() {
+    if (fd_ >= 0) ::close(fd_);  // closing lets the lock go
 }
 
 }  // namespace tessera::files

@@ -34,15 +34,16 @@ public:
     // no new file.
     static std::optional<Replacement> begin(const std::string& path, std::string& error, mode_t new_mode = 0666);
     Replacement(Replacement&& other) noexcept;
-    Replacement& operator=(Replacement&&) = delete;
+    Replacement& operator=(Replacement&& other) noexcept;
     ~Replacement();
 
     // False, with errno, when the bytes could not all be written.
     bool write(std::string_view bytes);
     int fd() const { return fd_; }
-    // Flushes the new file, renames it over the target and flushes the
-    // folder. Empty, or why the old file stays as it was.
-    std::string commit();
+    // Flushes the new file, puts it in the target's place and flushes the
+    // folder: 0, or the errno of what failed (the old file stays as it was).
+    // `keep_existing`: a file already at the target is never replaced (EEXIST).
+    int commit(bool keep_existing = false);
     // Drops the new file; the old one stays as it was.
     void abandon();
 
@@ -56,7 +57,8 @@ private:
 // begin, write and commit in one: empty, or why the old file is as it was.
 std::string replace_file(const std::string& path, std::string_view bytes, mode_t new_mode = 0666);
 
-// Makes `folder` and any missing parents (new ones 0700). Empty, or why not.
+// Makes `folder` and any missing parents (new ones 0700). Empty, or why not
+// ("PATH: reason").
 std::string make_folders(const std::string& folder);
 
 // A whole regular file read without waiting on it. `found` is false when
@@ -64,14 +66,43 @@ std::string make_folders(const std::string& folder);
 // read (not a regular file, too large, a failed read).
 struct ReadFile {
     bool found = false;
+    bool too_large = false;  // more than max_bytes: `error` says so
     std::string bytes;
     std::string error;
 };
 ReadFile read_file(const std::string& path, size_t max_bytes);
 
-// Opens `path` for reading without blocking, only when it is a regular file
-// (or a link to one): -1 with errno otherwise (EINVAL for anything else).
-int open_regular_for_reading(const std::string& path);
+// Opens `path` with `flags` (O_RDONLY or O_RDWR) without waiting on it, only
+// when it is a regular file or a link to one: -1 with errno otherwise (EINVAL
+// for anything but a folder).
+int open_regular(const std::string& path, int flags);
+
+// Makes sure a flush to disk reached it: fsync, going on after interruptions.
+bool flush(int fd);
+
+// Removes the file at `path` (a link's own name, not what it leads to), and
+// flushes its folder. Empty, or why not; nothing there is no error.
+std::string remove_file(const std::string& path);
+
+// Moves the file at `path` (the file a link of that name leads to) aside to
+// the first free name of PATH.damaged, PATH.damaged.2, ...: the new name, or
+// empty with `error` set, the file left where it was.
+std::string set_aside(const std::string& path, std::string& error);
+
+// An exclusive lock on a file of its own (`path`, created when missing),
+// held until the object goes: for a read, merge and write again that other
+// copies of the program must not interleave with.
+class FileLock {
+public:
+    static std::optional<FileLock> take(const std::string& path, std::string& error);
+    FileLock(FileLock&& other) noexcept;
+    FileLock& operator=(FileLock&& other) noexcept;
+    ~FileLock();
+
+private:
+    FileLock() = default;
+    int fd_ = -1;
+};
 
 // The folder part of `path` with its last slash; empty for a bare name.
 std::string folder_of(const std::string& path);

@@ -41,29 +41,3 @@ std::string dump_json(const MachineView& machine, std::string_view game_members)
 }
 
 }  // namespace kit::headless
-
-namespace kit::headless {
-
-std::string companion_json_members(const tessera::companion::Status& status) {
-    using Json = nlohmann::ordered_json;
-    Json members = Json::object();
-    members["moves"] = status.moves;
-    members["time_ms"] = status.time_ms;
-    members["game_on"] = status.game_on;
-    members["won"] = status.won;
-    members["title"] = status.title;
-    members["peek"] = status.peek;
-    members["hint_tile"] = status.hint_tile;
-    members["thinking"] = status.thinking;
-    members["records_file"] = status.records_path;
-    Json records = Json::array();
-    for (const auto& [key, best] : status.records)
-        records.push_back(Json{{"picture", key.first}, {"size", key.second}, {"moves", best.moves},
-                               {"time_ms", best.time_ms}});
-    members["records"] = records;
-    // Members only: the braces come off.
-    std::string text = members.dump(-1, ' ', false, Json::error_handler_t::replace);
-    return text.substr(1, text.size() - 2);
-}
-
-}  // namespace kit::headless

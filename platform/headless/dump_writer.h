@@ -6,7 +6,6 @@
 #include <string>
 #include <string_view>
 
-#include "companion/companion.h"
 
 namespace kit::headless {
 
@@ -23,14 +22,5 @@ struct MachineView {
 // string in "game_state_text", with the reason in "game_state_error", so that
 // the file is JSON whatever the game wrote.
 std::string dump_json(const MachineView& machine, std::string_view game_members);
-
-}  // namespace kit::headless
-
-namespace kit::headless {
-
-// The companion's part of a dump, as JSON object members: moves, time_ms,
-// game_on, won, title, peek, hint_tile, thinking, records_file and records
-// (an array of { picture, size, moves, time_ms }).
-std::string companion_json_members(const tessera::companion::Status& status);
 
 }  // namespace kit::headless

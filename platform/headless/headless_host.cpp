@@ -11,9 +11,8 @@
 #include <cstring>
 #include <iostream>
 
-#include "companion/fresh_shuffle.h"
-#include "companion/records.h"
 #include "platform/core/clock.h"
+#include "platform/core/front_end_settings.h"
 #include "platform/core/time_of_day.h"
 #include "platform/headless/dump_writer.h"
 #include "platform/headless/output_file.h"
@@ -58,53 +57,20 @@ HeadlessHost::HeadlessHost(Script script, const Options& options, const Program&
       text_path_(options.text_path),
       start_time_(options.start_time),
       program_(program),
-      printer_(printer_for(options.printer_path)) {
-    if (options.companion && program_.game_view) {
-        tessera::companion::Options companion;
-        // Hints are awaited, so that a run repeats exactly.
-        companion.wait_for_hints = true;
-        companion.records_path = options.records_given
-                                     ? options.records_path
-                                     : tessera::companion::default_records_path(
-                                           [](const char* name) { return std::getenv(name); });
-        companion_ = std::make_unique<tessera::companion::Companion>(std::move(companion), std::cerr);
-    }
-    if (options.shuffle_seeded && program_.seed_random) {
-        seed_pending_ = true;
-        seed_ = options.shuffle_fresh ? tessera::companion::clock_seed() : options.shuffle_seed;
-    }
-}
-
-void HeadlessHost::look_at_game() {
-    // The program puts its generator back to 0 before its first kit call,
-    // which is what brings the clock, and so this host, here first.
-    if (seed_pending_) {
-        seed_pending_ = false;
-        program_.seed_random(seed_);
-    }
-    if (companion_) companion_->observe(program_.game_view(), kit::core::clock_ns());
-}
+      printer_(printer_for(options.printer_path)) {}
 
 void HeadlessHost::service() {
-    look_at_game();
     play_due_commands();
     end_if_script_over();
 }
 
 void HeadlessHost::idle(int64_t deadline_ns) {
-    // The game waits: a press the companion gave has been answered, and one
-    // it gives now is the game's to take before the clock moves on.
-    const uint64_t presses = companion_ ? companion_->presses_given() : 0;
-    if (companion_) companion_->game_waiting();
-    look_at_game();
-    if (companion_ && companion_->presses_given() != presses) return;
     int64_t until = deadline_ns;
     if (next_command_ < script_.commands.size())
         until = std::min(until, due_ns(script_.commands[next_command_]));
     else
         until = std::min(until, grace_end_ns_);
     if (until > kit::core::clock_ns()) kit::core::advance_to(until);
-    look_at_game();
     play_due_commands();
     end_if_script_over();
 }
@@ -119,32 +85,25 @@ void HeadlessHost::play_due_commands() {
 }
 
 void HeadlessHost::play(const Command& command) {
-    using kit::core::inject_mouse_buttons;
-    using kit::core::inject_mouse_move;
     constexpr uint8_t Left = 0x01, Right = 0x02, Released = 0x00;
     std::string line = " (script line " + std::to_string(command.line) + ")";
-    // The companion's presses leave the pointer where the script put it.
-    if (companion_ && (command.kind == CommandKind::Move || command.kind == CommandKind::Click ||
-                       command.kind == CommandKind::RightClick || command.kind == CommandKind::BothClick))
-        companion_->pointer_moved(command.x, command.y);
+    auto click = [&](uint8_t buttons) {
+        input().pointer_moved(command.x, command.y);
+        input().buttons_changed(buttons);
+        input().buttons_changed(Released);
+    };
     switch (command.kind) {
     case CommandKind::Move:
-        inject_mouse_move(command.x, command.y);
+        input().pointer_moved(command.x, command.y);
         break;
     case CommandKind::Click:
-        inject_mouse_move(command.x, command.y);
-        inject_mouse_buttons(Left);
-        inject_mouse_buttons(Released);
+        click(Left);
         break;
     case CommandKind::RightClick:
-        inject_mouse_move(command.x, command.y);
-        inject_mouse_buttons(Right);
-        inject_mouse_buttons(Released);
+        click(Right);
         break;
     case CommandKind::BothClick:
-        inject_mouse_move(command.x, command.y);
-        inject_mouse_buttons(Left | Right);
-        inject_mouse_buttons(Released);
+        click(Left | Right);
         break;
     case CommandKind::Key:
     case CommandKind::KeyUp:
@@ -161,9 +120,9 @@ void HeadlessHost::play(const Command& command) {
         MachineView machine{kit::core::clock_ns(), kit::core::frame().text_mode, kit::core::event_queue_count(),
                             kit::core::cursor_hide_counter()};
         std::string members = program_.dump_members();
-        if (companion_) {
+        if (beside_members_) {
             if (!members.empty()) members += ",";
-            members += companion_json_members(companion_->status(kit::core::clock_ns()));
+            members += beside_members_();
         }
         write_output(command.path, dump_json(machine, members), "the dump" + line);
         break;
@@ -174,31 +133,21 @@ void HeadlessHost::play(const Command& command) {
     }
 }
 
-// The BIOS keyboard sees presses only: a key let go means nothing to it.
-// The companion is offered each key first, as a window's would be.
+// The BIOS keyboard sees presses only: a key let go means something only
+// beside the game. A key typed (not held) goes up right after.
 void HeadlessHost::play_key(const Command& command) {
     if (command.kind == CommandKind::KeyUp) {
-        if (companion_) companion_->key_up(command.key_word);
+        input().key_released(command.key_word);
         return;
     }
-    if (companion_ && companion_->key_down(command.key_word)) {
-        if (!command.held) companion_->key_up(command.key_word);
-        return;
-    }
-    kit::core::inject_key(command.key_word);
+    if (!input().key_pressed(command.key_word) && !command.held) input().key_released(command.key_word);
 }
 
-// The screen as the window would show it, with the companion's layer over
-// it; without the companion, or in text mode, the plain shot.
+// The screen as the window would show it, with what is beside the game
+// drawn over it; without it, or in text mode, the plain shot.
 void HeadlessHost::write_overlay(const Command& command, const std::string& line) {
     kit::core::IndexedImage image = kit::core::indexed_frame();
-    std::vector<uint8_t> layered;
-    const int64_t now = kit::core::clock_ns();
-    if (companion_ && !kit::core::frame().text_mode && companion_->overlay_showing(now)) {
-        layered.resize(size_t(image.width) * size_t(image.height));
-        companion_->draw_overlay(image.pixels, layered.data(), now);
-        image.pixels = layered.data();
-    }
+    if (const uint8_t* layer = beside() ? beside()->layer(kit::core::clock_ns()) : nullptr) image.pixels = layer;
     if (std::string error = write_indexed_png(command.path, image); !error.empty())
         report_unwritten("the overlay shot" + line, command.path, error);
 }
@@ -207,10 +156,6 @@ void HeadlessHost::end_if_script_over() {
     if (next_command_ < script_.commands.size() || kit::core::clock_ns() < grace_end_ns_) return;
     std::cerr << "tessera-headless: script ended" << std::endl;
     finish(ScriptEndedStatus);
-}
-
-void HeadlessHost::block_moved(int x1, int y1, int x2, int y2, int dx, int dy) {
-    if (companion_) companion_->block_moved(x1, y1, x2, y2, dx, dy);
 }
 
 void HeadlessHost::sound_started(const uint8_t*, uint32_t, uint32_t, uint32_t image_size) {
@@ -256,7 +201,8 @@ void HeadlessHost::write_output(const std::string& path, const std::string& byte
 }
 
 void HeadlessHost::report_unwritten(const std::string& what, const std::string& path, const std::string& error) {
-    std::cerr << "tessera-headless: cannot write " << what << " to '" << path << "': " << error << std::endl;
+    std::cerr << "tessera-headless: cannot write " << what << " to '" << kit::core::quoted(path)
+              << "': " << kit::core::quoted(error) << std::endl;
 }
 
 }  // namespace kit::headless

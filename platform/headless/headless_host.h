@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "companion/companion.h"
+#include <functional>
 #include "platform/core/printer_device.h"
 #include "platform/headless/options.h"
 #include "platform/headless/runner.h"
@@ -23,7 +23,7 @@ constexpr int ScriptEndedStatus = 3;
 // Exit status of a sanitizer build that finds memory leaked at the end.
 constexpr int LeakFoundStatus = 23;
 
-class HeadlessHost final : public kit::core::Host {
+class HeadlessHost final : public kit::core::FrontEndHost {
 public:
     HeadlessHost(Script script, const Options& options, const Program& program);
 
@@ -32,7 +32,6 @@ public:
     // Nothing happens until the next command: the clock jumps there (or to the
     // game's own deadline, or to the end of the grace time).
     void idle(int64_t deadline_ns) override;
-    void block_moved(int x1, int y1, int x2, int y2, int dx, int dy) override;
     void sound_started(const uint8_t* samples, uint32_t count, uint32_t rate, uint32_t image_size) override;
     void sound_stopped(bool early) override;
     bool printer_write(std::string_view bytes) override;
@@ -41,10 +40,10 @@ public:
     // low 8 bits of `code`.
     [[noreturn]] void end(int code) override;
 
+    // What is beside the game adds these JSON object members to every dump.
+    void add_to_dumps(std::function<std::string()> members) { beside_members_ = std::move(members); }
+
 private:
-    // The first call seeds the game's generator when asked; every call lets
-    // the companion look at the game.
-    void look_at_game();
     void play_key(const Command& command);
     void write_overlay(const Command& command, const std::string& line);
     void play_due_commands();
@@ -66,9 +65,7 @@ private:
     Program program_;
     kit::core::PrinterDevice printer_;
     SoundLog sound_log_;
-    std::unique_ptr<tessera::companion::Companion> companion_;
-    bool seed_pending_ = false;
-    uint32_t seed_ = 0;
+    std::function<std::string()> beside_members_;
 };
 
 }  // namespace kit::headless

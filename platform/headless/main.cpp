@@ -9,5 +9,6 @@ int main(int argc, char** argv) {
     game.dump_members = Game_State_Json_Members;
     game.game_view = Game_View;
     game.seed_random = Seed_Random_From;
+    game.replace_picture = Replace_Picture;
     return kit::headless::run_headless(argc, argv, game);
 }

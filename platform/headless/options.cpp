@@ -5,6 +5,8 @@
 #include <limits>
 #include <string_view>
 
+#include "platform/core/front_end_settings.h"
+
 namespace kit::headless {
 
 const char* const UsageText =
@@ -21,11 +23,13 @@ const char* const UsageText =
     "  --companion          the companion beside the game: moves and time, arrow keys, peek (Tab), hints (H),\n"
     "                       records; the dumps show it and 'overlay FILE' shoots what it draws\n"
     "  --records FILE|none  the companion's records file (default: $XDG_STATE_HOME/tessera/records)\n"
-    "  --shuffle fresh|N    seed the game's random generator once at start: from the clock, or with N\n";
+    "  --shuffle fresh|N    seed the game's random generator once at start: from the clock, or with N\n"
+    "  --own-picture FILE   with --companion: the image FILE (PNG, JPEG, WebP, GIF, BMP) takes the place of\n"
+    "                       the picture chosen at start, for this run only\n";
 
 namespace {
 
-std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+std::string quoted(std::string_view text) { return "'" + kit::core::quoted(text) + "'"; }
 
 template <typename Number>
 bool parse_number(std::string_view text, Number& value) {
@@ -145,9 +149,12 @@ Options parse_options(int argc, const char* const* argv) {
             options.records_given = true;
             options.records_path = records == "none" ? "" : std::string(records);
         } else if (name == "--shuffle") parse_shuffle(value(), options);
+        else if (name == "--own-picture") options.own_picture_path = std::string(value());
         else throw UsageError("unknown option " + quoted(name));
     }
     if (options.records_given && !options.companion) throw UsageError("--records is the companion's: give --companion too");
+    if (!options.own_picture_path.empty() && !options.companion)
+        throw UsageError("--own-picture is the companion's: give --companion too");
     for (; i < argc; ++i) options.game_arguments.emplace_back(argv[i]);
     return options;
 }

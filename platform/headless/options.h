@@ -29,6 +29,8 @@ struct Options {
     bool shuffle_seeded = false;
     bool shuffle_fresh = false;    // seeded from the wall clock
     uint32_t shuffle_seed = 0;
+    // --own-picture: an image that takes the place of the picture chosen at start.
+    std::string own_picture_path;
     bool help = false;
     std::vector<std::string> game_arguments;
 };

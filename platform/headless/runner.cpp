@@ -7,9 +7,19 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <memory>
+#include <optional>
+#include <span>
 #include <stdexcept>
 #include <vector>
 
+#include "companion/companion_host.h"
+#include "companion/own_picture/convert_file.h"
+#include "companion/records.h"
+#include "companion/solver_hints.h"
+#include "companion/status_json.h"
+#include "platform/core/front_end_settings.h"
+#include "platform/files/whole_file.h"
 #include "platform/headless/headless_host.h"
 #include "platform/headless/options.h"
 #include "platform/headless/script.h"
@@ -32,7 +42,8 @@ std::string read_script_text(const std::string& path) {
     if (path.empty()) return {};
     bool from_stdin = path == "-";
     std::FILE* file = from_stdin ? stdin : std::fopen(path.c_str(), "rb");
-    if (!file) throw ScriptUnreadable("cannot read the script '" + path + "': " + std::strerror(errno));
+    if (!file)
+        throw ScriptUnreadable("cannot read the script '" + kit::core::quoted(path) + "': " + std::strerror(errno));
     std::string text;
     std::vector<char> chunk(64 * 1024);
     size_t got;
@@ -42,11 +53,51 @@ std::string read_script_text(const std::string& path) {
     bool failed = std::ferror(file) != 0;
     int error = errno;
     if (!from_stdin) std::fclose(file);
-    if (failed) throw ScriptUnreadable("cannot read the script '" + path + "': " + std::strerror(error));
+    if (failed)
+        throw ScriptUnreadable("cannot read the script '" + kit::core::quoted(path) + "': " + std::strerror(error));
     if (text.size() > MaxScriptBytes)
-        throw ScriptUnreadable("the script '" + path + "' is larger than " + std::to_string(MaxScriptBytes >> 20) +
-                               " MiB, more than the runner reads");
+        throw ScriptUnreadable("the script '" + kit::core::quoted(path) + "' is larger than " +
+                               std::to_string(MaxScriptBytes >> 20) + " MiB, more than the runner reads");
     return text;
+}
+
+// The image of --own-picture, converted to the game's own picture format; a
+// file that is no usable image is said in one line and the run goes on.
+void give_own_picture(tessera::companion::CompanionHost& beside, const std::string& path) {
+    tessera::own_picture::ConvertResult picture = tessera::own_picture::convert_picture_path(path);
+    const std::string& error = picture.error;
+    if (!error.empty()) {
+        std::cerr << "tessera-headless: --own-picture '" << kit::core::quoted(path) << "': " << error << std::endl;
+        return;
+    }
+    const size_t slash = path.rfind('/');
+    beside.own_picture(std::move(picture.pcx), slash == std::string::npos ? path : path.substr(slash + 1));
+}
+
+// The companion beside the game (--companion) and the fresh shuffle
+// (--shuffle): hints are awaited, so that a run repeats exactly.
+std::unique_ptr<tessera::companion::CompanionHost> beside_the_game(HeadlessHost& host, const Options& options,
+                                                                   const Program& program) {
+    if (!options.companion && !options.shuffle_seeded) return nullptr;
+    std::optional<tessera::companion::Options> companion;
+    if (options.companion) {
+        companion.emplace();
+        companion->wait_for_hints = true;
+        companion->solve = tessera::companion::solve_for_hint;
+        companion->records_path =
+            options.records_given ? options.records_path
+                                  : tessera::companion::default_records_path([](const char* name) { return std::getenv(name); });
+    }
+    std::optional<uint32_t> seed;
+    if (options.shuffle_seeded) seed = options.shuffle_fresh ? kit::core::clock_seed() : options.shuffle_seed;
+    static tessera::companion::Display no_display;
+    auto beside = std::make_unique<tessera::companion::CompanionHost>(
+        host, no_display, tessera::companion::GameHooks{program.game_view, program.seed_random, program.replace_picture},
+        std::move(companion), seed, std::cerr);
+    if (options.companion)
+        host.add_to_dumps([beside = beside.get()] { return tessera::companion::status_json_members(beside->status()); });
+    if (!options.own_picture_path.empty()) give_own_picture(*beside, options.own_picture_path);
+    return beside;
 }
 
 int refuse(const std::string& message) {
@@ -96,8 +147,10 @@ int run_headless(int argc, char** argv, const Program& program) {
     game_argv.push_back(argc > 0 ? argv[0] : "tessera-headless");
     for (const std::string& argument : kept_options.game_arguments) game_argv.push_back(argument.c_str());
     static HeadlessHost host(std::move(script), kept_options, program);
+    static std::unique_ptr<tessera::companion::CompanionHost> beside = beside_the_game(host, kept_options, program);
+    kit::core::Host& machine_host = beside ? static_cast<kit::core::Host&>(*beside) : host;
 
-    kit::core::start(host, kept_options.settings, static_cast<int>(game_argv.size()), game_argv.data());
+    kit::core::start(machine_host, kept_options.settings, static_cast<int>(game_argv.size()), game_argv.data());
     program.entry();
     // An entry that returns ends as a program that runs off its end: exit
     // procedures, then code 0.

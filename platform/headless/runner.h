@@ -17,6 +17,7 @@ struct Program {
     // are refused.
     GameView (*game_view)() = nullptr;
     void (*seed_random)(uint32_t seed) = nullptr;
+    void (*replace_picture)(uint8_t picture_index, const uint8_t* file, uint32_t size) = nullptr;
 };
 
 // Reads the options and the whole script, starts the kit with a headless

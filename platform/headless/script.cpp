@@ -5,6 +5,7 @@
 #include <charconv>
 #include <limits>
 
+#include "platform/core/front_end_settings.h"
 #include "platform/headless/key_names.h"
 #include "platform/kit.h"
 
@@ -23,7 +24,7 @@ std::vector<std::string_view> split_words(std::string_view line) {
     return words;
 }
 
-std::string quoted(std::string_view word) { return "'" + std::string(word) + "'"; }
+std::string quoted(std::string_view word) { return "'" + kit::core::quoted(word) + "'"; }
 
 // One line being parsed: its number and words, and the messages it can fail with.
 struct Line {

@@ -2,30 +2,67 @@
 // (index.html, tessera-page.js) instantiates the module once for every run,
 // with the game's command line taken from its query string, and the
 // companion's settings as the environment (TESSERA_COMPANION, TESSERA_SHUFFLE).
+#include <sys/stat.h>
+
 #include <cstdlib>
-#include <cstring>
 #include <iostream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/game_view.h"
 #include "app/tessera.h"
-#include "companion/fresh_shuffle.h"
-#include "companion/front_end.h"
+#include "companion/companion_host.h"
 #include "platform/core/built_in_files.h"
+#include "platform/core/front_end_settings.h"
 #include "platform/host.h"
+#include "platform/web/page_hooks.h"
 #include "platform/web/web_host.h"
 
-extern "C" int web_sound_available();
-extern "C" int web_hint_post(const int* board, int cells);
+extern "C" {
+int web_sound_available();
+int web_hint_post(const int* board, int cells);
+void web_set_title(const char* title);
+// The page's buttons and status line: a JSON object (see PageDisplay).
+void web_set_status(const char* json);
+void web_keep_records(const char* folder);
+}
 
 namespace {
 
+// The companion on the page: its title is the page's; a win has written the
+// records, whose folder the page then keeps in the browser's storage.
+class PageDisplay final : public tessera::companion::Display {
+public:
+    explicit PageDisplay(kit::web::WebHost& host) : host_(host) {}
+    void show_status(const tessera::companion::Status& status) override {
+        web_set_title(status.title.c_str());
+        // ---- page status (begin): what the page's buttons and status line follow.
+        {
+            auto flag = [](bool value) { return value ? "true" : "false"; };
+            std::string json = "{\"title\": \"";
+            for (char c : status.title)
+                if (static_cast<unsigned char>(c) >= 0x20) json += (c == '"' || c == '\\') ? std::string{'\\', c} : std::string{c};
+            json = json + "\", \"game_on\": " + flag(status.game_on) + ", \"board_play\": " + flag(status.board_play) +
+                   ", \"thinking\": " + flag(status.thinking) + ", \"won\": " + flag(status.won) +
+                   ", \"hint_tile\": " + std::to_string(status.hint_tile) + ", \"can_undo\": " + flag(status.can_undo) + "}";
+            web_set_status(json.c_str());
+        }
+        // ---- page status (end)
+        if (status.won && !won_kept_) web_keep_records(kit::web::RecordsFolder);
+        won_kept_ = status.won;
+    }
+    void show_layer() override { host_.show_frame(); }
+
+private:
+    kit::web::WebHost& host_;
+    bool won_kept_ = false;
+};
+
 // Beside the game unless the page was asked for the game alone; hints are
 // thought out by the page's worker, records kept in the page's storage.
-std::optional<tessera::companion::Options> page_companion_options() {
-    const char* on = std::getenv("TESSERA_COMPANION");
-    if (on && std::strcmp(on, "0") == 0) return std::nullopt;
+std::optional<tessera::companion::Options> page_companion(bool on) {
+    if (!on) return std::nullopt;
     tessera::companion::Options options;
     options.records_path = kit::web::RecordsPath;
     options.post_hint = [](const tessera::companion::Numbers& board) {
@@ -37,19 +74,28 @@ std::optional<tessera::companion::Options> page_companion_options() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Emscripten starts with a mask that takes every permission away (0777):
+    // a file the program creates could not be read back to be kept.
+    ::umask(022);
     static kit::web::WebHost host;
-    std::string problem;
-    const std::optional<uint32_t> seed = tessera::companion::shuffle_seed_from(std::getenv("TESSERA_SHUFFLE"), problem);
-    if (!problem.empty()) std::cerr << "tessera: " << problem << std::endl;
-    static tessera::companion::FrontEnd companion(page_companion_options(), seed,
-                                                  tessera::companion::GameHooks{Game_View, Seed_Random_From}, std::cerr);
-    host.accompany(&companion);
+    std::vector<std::string> problems;
+    const kit::core::CompanionChoice choice =
+        kit::core::companion_choice(std::getenv("TESSERA_COMPANION"), std::getenv("TESSERA_SHUFFLE"), problems);
+    for (const std::string& problem : problems) std::cerr << problem << std::endl;
+    static PageDisplay display(host);
+    static tessera::companion::CompanionHost beside(host, display,
+                                                    tessera::companion::GameHooks{Game_View, Seed_Random_From},
+                                                    page_companion(choice.on), choice.shuffle_seed, std::cerr);
+    host.receive_hints([](std::vector<int> board, std::vector<int> moves, std::string error) {
+        beside.hint_delivered(tessera::companion::HintAnswer{std::move(board), std::move(moves), std::move(error)});
+    });
+    kit::web::show_beside_in_read_backs(beside);
     kit::core::Settings machine;
     machine.sound_present = web_sound_available() != 0;
     // The game's folder is the current directory, which the page made the
     // folder it keeps in the browser's storage; the order form comes built in.
     machine.built_in_files = kit::core::program_built_in_files();
-    kit::core::start(host, machine, argc, argv);
+    kit::core::start(beside, machine, argc, argv);
     host.begin();
     Tessera_Main();
 }

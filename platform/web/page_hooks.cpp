@@ -9,40 +9,20 @@
 #include <vector>
 
 #include "app/tessera.h"
-#include "companion/companion.h"
+#include "companion/companion_host.h"
+#include "companion/status_json.h"
 #include "platform/host.h"
+#include "platform/web/page_hooks.h"
 #include "platform/web/web_host.h"
 
 namespace {
 
-std::string json_string(const std::string& text) {
-    std::string out = "\"";
-    for (char c : text) {
-        if (c == '"' || c == '\\') out += '\\';
-        if (static_cast<unsigned char>(c) < 0x20) continue;
-        out += c;
-    }
-    return out + "\"";
-}
+tessera::companion::CompanionHost* shown_beside = nullptr;
 
 // The companion's fields of the headless runner's dump (when it is on).
 std::string companion_members() {
-    const tessera::companion::FrontEnd* front = kit::web::page_companion();
-    if (!front || !front->companion()) return "";
-    const tessera::companion::Status s = front->companion()->status(kit::core::clock_ns());
-    auto flag = [](bool value) { return value ? std::string("true") : std::string("false"); };
-    std::string records = "[";
-    for (const auto& [key, best] : s.records) {
-        if (records.size() > 1) records += ", ";
-        records += "{\"picture\": " + std::to_string(key.first) + ", \"size\": " + std::to_string(key.second) +
-                   ", \"moves\": " + std::to_string(best.moves) + ", \"time_ms\": " + std::to_string(best.time_ms) + "}";
-    }
-    records += "]";
-    return ", \"moves\": " + std::to_string(s.moves) + ", \"time_ms\": " + std::to_string(s.time_ms) +
-           ", \"game_on\": " + flag(s.game_on) + ", \"won\": " + flag(s.won) + ", \"title\": " + json_string(s.title) +
-           ", \"peek\": " + flag(s.peek) + ", \"hint_tile\": " + std::to_string(s.hint_tile) +
-           ", \"thinking\": " + flag(s.thinking) + ", \"records_file\": " + json_string(s.records_path) +
-           ", \"records\": " + records;
+    if (!shown_beside || !shown_beside->on()) return "";
+    return ", " + tessera::companion::status_json_members(shown_beside->status());
 }
 
 // The frame as 8 + width x height x 3 bytes (see web_screen_rgb).
@@ -67,6 +47,12 @@ const uint8_t* rgb_of(const kit::core::IndexedImage& image) {
 
 }  // namespace
 
+namespace kit::web {
+
+void show_beside_in_read_backs(tessera::companion::CompanionHost& beside) { shown_beside = &beside; }
+
+}  // namespace kit::web
+
 extern "C" {
 
 // The frame without the mouse cursor: two 32-bit words (width, height), then
@@ -76,15 +62,10 @@ EMSCRIPTEN_KEEPALIVE const uint8_t* web_screen_rgb() { return rgb_of(kit::core::
 // The same with the companion's layer over the screen (the peek, a hint's
 // outline), as the canvas shows it but for the cursor.
 EMSCRIPTEN_KEEPALIVE const uint8_t* web_overlay_rgb() {
-    static std::vector<uint8_t> layer;
     kit::core::IndexedImage image = kit::core::indexed_frame();
-    const tessera::companion::FrontEnd* front = kit::web::page_companion();
-    const int64_t now = kit::core::clock_ns();
-    if (front && front->companion() && !kit::core::frame().text_mode && front->companion()->overlay_showing(now)) {
-        layer.resize(static_cast<size_t>(image.width) * static_cast<size_t>(image.height));
-        front->companion()->draw_overlay(image.pixels, layer.data(), now);
-        image.pixels = layer.data();
-    }
+    if (shown_beside)
+        if (const uint8_t* layer = shown_beside->layer_now())
+            image.pixels = layer;
     return rgb_of(image);
 }
 

@@ -1,14 +1,18 @@
 // The page around the game: it loads the module (tessera.js, tessera.wasm),
 // starts a run when "Play" is pressed, and gives the running program what
-// web_library.js asks for: the screen on the canvas, the mouse and keyboard,
-// Web Audio, the game's folder kept in the browser's storage, and the
-// printer as the browser's print dialog. window.tessera lets tests read the
-// machine back.
+// web_library.js asks for: the screen on the canvas, the mouse, touch and
+// keyboard, Web Audio, the game's folder kept in the browser's storage, and
+// the printer as the browser's print dialog. Beside the picture, buttons do
+// what a phone has no key or button for, and a status line shows the
+// companion's title. A service worker (service-worker.js) keeps the files for
+// playing offline. window.tessera lets tests read the machine back.
 'use strict';
 
 (function () {
   const ScreenWidth = 320;
   const ScreenHeight = 200;
+  // The text screen's frame: 80 x 25 cells of 8 x 16.
+  const TextFrameWidth = 640;
   // The screen is shown at the 4:3 shape of the monitors it was made for.
   const AspectWidth = 4;
   const AspectHeight = 3;
@@ -23,17 +27,30 @@
   const StorageAnswerMs = 3000;
 
   const $ = (id) => document.getElementById(id);
+  const app = $('app');
   const stage = $('stage');
   const screen = $('screen');
+  const panel = $('panel');
+  const statusLine = $('status-line');
   const cover = $('cover');
   const playButton = $('play');
-  const statusLine = $('status');
+  const coverLine = $('status');
   const endedLayer = $('ended');
   const endedText = $('ended-text');
+  const endedResult = $('ended-result');
   const againButton = $('again');
   const messageLayer = $('message');
   const noticeBar = $('notice');
   const printout = $('printout');
+  const announcer = $('announcer');
+  const buttons = {
+    menu: $('menu-button'),
+    peek: $('peek-button'),
+    hint: $('hint-button'),
+    undo: $('undo-button'),
+    yes: $('yes-button'),
+    no: $('no-button'),
+  };
 
   // ------------------------------------------------------------ messages
 
@@ -70,19 +87,55 @@
     letterbox: '#000000',
     framesShown: 0,
     lastFrameAt: 0,
+    // The program's mouse arrow is drawn into its frames; while a finger is
+    // the input it is left out (the frame is taken again without it), from
+    // the start on a device that cannot hover.
+    cursorShown: !window.matchMedia('(hover: none)').matches,
+    // The text screen asks the closing question "(Y/N)" and waits.
+    asking: false,
   };
 
+  // The picture and the panel share the window: the panel goes below the
+  // picture or beside it, whichever leaves the picture larger (below in
+  // portrait, beside on a phone held sideways). The picture keeps 4:3 and
+  // whole CSS pixels; the panel keeps its size whatever it shows.
   function layout() {
-    const areaWidth = Math.max(1, stage.clientWidth);
-    const areaHeight = Math.max(1, stage.clientHeight);
-    let width = areaWidth;
-    let height = Math.floor((areaWidth * AspectHeight) / AspectWidth);
-    if (height > areaHeight) {
-      height = areaHeight;
-      width = Math.floor((areaHeight * AspectWidth) / AspectHeight);
-    }
+    const style = getComputedStyle(app);
+    // The room inside the window's padding, which differs between the two.
+    const area = () => ({
+      width: Math.max(1, app.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight)),
+      height: Math.max(1, app.clientHeight - parseFloat(style.paddingTop) - parseFloat(style.paddingBottom)),
+    });
+    const gap = parseFloat(style.rowGap) || 0;
+    const fit = (width, height) => {
+      width = Math.max(1, Math.min(width, Math.floor((height * AspectWidth) / AspectHeight)));
+      return { width: width, height: Math.max(1, Math.floor((width * AspectHeight) / AspectWidth)) };
+    };
+
+    app.classList.remove('beside');
+    app.classList.add('below');
+    const room = area();
+    panel.style.width = room.width + 'px';
+    let below = fit(room.width, room.height - panel.offsetHeight - gap);
+    // Narrower, the panel may take another line.
+    panel.style.width = below.width + 'px';
+    below = fit(room.width, room.height - panel.offsetHeight - gap);
+
+    app.classList.remove('below');
+    app.classList.add('beside');
+    panel.style.width = '';
+    // Beside, the panel keeps a gap from the window's edge as well.
+    const side = area();
+    const beside = fit(side.width - panel.offsetWidth - 2 * gap, side.height);
+
+    const useBelow = below.width * below.height >= beside.width * beside.height;
+    app.classList.toggle('below', useBelow);
+    app.classList.toggle('beside', !useBelow);
+    const { width, height } = useBelow ? below : beside;
+    panel.style.width = useBelow ? width + 'px' : '';
     screen.style.width = width + 'px';
     screen.style.height = height + 'px';
+    app.classList.add('laid-out');
     const ratio = window.devicePixelRatio || 1;
     const backingWidth = Math.max(1, Math.round(width * ratio));
     const backingHeight = Math.max(1, Math.round(height * ratio));
@@ -100,12 +153,48 @@
       display.source.height = height;
     }
     display.image.data.set(rgba);
+    if (!display.cursorShown && width === ScreenWidth) takeFrameWithoutCursor();
     display.letterbox = '#' + (letterbox & 0xffffff).toString(16).padStart(6, '0');
     display.hasFrame = true;
     display.lastFrameAt = performance.now();
+    const asking = width === TextFrameWidth && /\(Y\/N\)/.test(hooks.text() || '');
+    if (asking !== display.asking) {
+      display.asking = asking;
+      updateControls();
+      showStatusLine(asking ? ['Print out an order form?'] : statusParts(pageStatus.title));
+    }
     if (!display.drawPending) {
       display.drawPending = true;
       requestAnimationFrame(draw);
+    }
+  }
+
+  // The graphics screen as shown, the companion's layer included, without
+  // the mouse arrow: the page's read-back of it, into the frame's pixels.
+  function takeFrameWithoutCursor() {
+    const module = run.instance;
+    if (!module || !display.image || display.image.width !== ScreenWidth) return;
+    const at = module._web_overlay_rgb();
+    const heap = module.HEAPU8;
+    const pixels = display.image.data;
+    for (let i = 0, from = at + 8; i < ScreenWidth * ScreenHeight; i += 1, from += 3) {
+      pixels[4 * i] = heap[from];
+      pixels[4 * i + 1] = heap[from + 1];
+      pixels[4 * i + 2] = heap[from + 2];
+      pixels[4 * i + 3] = 255;
+    }
+  }
+
+  // A finger or a mouse became the input: the arrow goes or comes back.
+  function showCursor(shown) {
+    if (display.cursorShown === shown) return;
+    display.cursorShown = shown;
+    if (!shown && run.active && display.image && display.image.width === ScreenWidth) {
+      takeFrameWithoutCursor();
+      if (!display.drawPending) {
+        display.drawPending = true;
+        requestAnimationFrame(draw);
+      }
     }
   }
 
@@ -114,7 +203,7 @@
     if (!display.image) return;
     const source = display.source;
     source.getContext('2d').putImageData(display.image, 0, 0);
-    stage.style.background = display.letterbox;
+    app.style.background = display.letterbox;
     const target = screen.getContext('2d');
     // The least whole number that reaches the page's size both ways, so the
     // smoothing only ever shrinks.
@@ -148,7 +237,8 @@
     waker: null,
     timer: 0,
     buttons: 0,
-    middle: 0,
+    middle: 0,      // the mouse's middle button
+    peek: 0,        // the Peek button
     timerWakeups: 0,
     yields: new MessageChannel(),
   };
@@ -221,11 +311,28 @@
     };
   }
 
-  function pointerEvent(event) {
-    if (!run.active || event.target !== screen && event.target !== stage) return;
+  // The picture and the room around it take the pointer; the panel's
+  // buttons are their own.
+  function onPicture(event) {
+    return event.target === screen || event.target === stage || event.target === app;
+  }
+
+  // A key typed and let go, as the keyboard would give it.
+  function typeKey(code, key, modifiers = 0) {
+    queueInput({ kind: 2, code: code, key: key, modifiers: modifiers });
+    queueInput({ kind: 3, code: code, key: key, modifiers: modifiers });
+  }
+
+  // The companion's middle button: the mouse's or the Peek button's.
+  function sendMiddle() {
+    queueInput({ kind: 4, buttons: input.middle | input.peek });
+  }
+
+  function mouseEvent(event) {
+    if (!run.active || !onPicture(event)) return;
     const point = screenPoint(event);
     queueInput({ kind: 0, x: point.x, y: point.y });
-    // Left and right only; a touch is the left button.
+    // Left and right only.
     const buttons = event.buttons & 3;
     if (buttons !== input.buttons) {
       input.buttons = buttons;
@@ -234,23 +341,105 @@
     // The middle button is the companion's (it peeks while held).
     const middle = event.buttons & 4 ? 1 : 0;
     if (middle !== input.middle) {
+      const before = input.middle | input.peek;
       input.middle = middle;
-      queueInput({ kind: 4, buttons: middle });
+      if ((input.middle | input.peek) !== before) sendMiddle();
     }
   }
 
-  stage.addEventListener('pointermove', pointerEvent);
-  stage.addEventListener('pointerdown', (event) => {
+  // A finger: a tap is a left click where it touched, given when it lifts
+  // having barely moved; a swipe slides the tile beside the gap its way (the
+  // companion's arrow key), once; two fingers at once do nothing at all.
+  // Nothing reaches the game while a finger moves, so a swipe is no click
+  // and a pinch no slide.
+  const Arrows = { left: 'ArrowLeft', right: 'ArrowRight', up: 'ArrowUp', down: 'ArrowDown' };
+  // A swipe moves more than a third of the smallest board's tile (5 x 5:
+  // 64 x 40 screen pixels); a tap less.
+  const SwipeX = 64 / 3;
+  const SwipeY = 40 / 3;
+  const touch = {
+    fingers: new Map(),   // pointerId -> { x, y, startX, startY } in page points
+    first: null,          // the finger that began the gesture
+    several: false,       // another finger came: the gesture does nothing
+    taps: 0,              // counted for the tests (window.tessera.gestures)
+    swipes: 0,
+  };
+
+  function fingerDown(event) {
+    touch.fingers.set(event.pointerId, { x: event.clientX, y: event.clientY,
+                                         startX: event.clientX, startY: event.clientY });
+    if (touch.fingers.size === 1) {
+      touch.first = event.pointerId;
+      touch.several = false;
+    } else {
+      touch.several = true;
+    }
+  }
+
+  function fingerMoved(event) {
+    const finger = touch.fingers.get(event.pointerId);
+    if (!finger) return;
+    finger.x = event.clientX;
+    finger.y = event.clientY;
+  }
+
+  function fingerUp(event, cancelled) {
+    const finger = touch.fingers.get(event.pointerId);
+    if (!finger) return;
+    touch.fingers.delete(event.pointerId);
+    const alone = !touch.several && !cancelled && event.pointerId === touch.first;
+    if (touch.fingers.size === 0) touch.first = null;
+    if (!alone || !run.active) return;
+    const rect = screen.getBoundingClientRect();
+    const dx = ((finger.x - finger.startX) * ScreenWidth) / Math.max(rect.width, 1);
+    const dy = ((finger.y - finger.startY) * ScreenHeight) / Math.max(rect.height, 1);
+    if (Math.abs(dx) > SwipeX || Math.abs(dy) > SwipeY) {
+      // The way it went most, in screen pixels of the 4:3 picture.
+      const across = Math.abs(dx) * AspectHeight * ScreenWidth >= Math.abs(dy) * AspectWidth * ScreenHeight;
+      const way = across ? (dx > 0 ? 'right' : 'left') : (dy > 0 ? 'down' : 'up');
+      if (pageStatus.board_play) typeKey(Arrows[way], Arrows[way]);
+      touch.swipes += 1;
+      return;
+    }
+    const point = screenPoint({ clientX: finger.startX, clientY: finger.startY });
+    queueInput({ kind: 0, x: point.x, y: point.y });
+    queueInput({ kind: 1, buttons: input.buttons | 1 });
+    queueInput({ kind: 1, buttons: input.buttons });
+    touch.taps += 1;
+  }
+
+  app.addEventListener('pointerdown', (event) => {
     audio.revive();
-    if (!run.active || event.target !== screen && event.target !== stage) return;
+    if (!run.active || !onPicture(event)) return;
     event.preventDefault();
-    stage.setPointerCapture(event.pointerId);
-    pointerEvent(event);
+    app.setPointerCapture(event.pointerId);
+    if (event.pointerType === 'touch') {
+      showCursor(false);
+      fingerDown(event);
+    } else {
+      showCursor(true);
+      mouseEvent(event);
+    }
   });
-  stage.addEventListener('pointerup', pointerEvent);
-  stage.addEventListener('pointercancel', pointerEvent);
-  stage.addEventListener('contextmenu', (event) => {
-    if (run.active) event.preventDefault();
+  app.addEventListener('pointermove', (event) => {
+    if (event.pointerType === 'touch') {
+      fingerMoved(event);
+    } else {
+      if (run.active && onPicture(event)) showCursor(true);
+      mouseEvent(event);
+    }
+  });
+  app.addEventListener('pointerup', (event) => {
+    if (event.pointerType === 'touch') fingerUp(event, false);
+    else mouseEvent(event);
+  });
+  app.addEventListener('pointercancel', (event) => {
+    if (event.pointerType === 'touch') fingerUp(event, true);
+    else mouseEvent(event);
+  });
+  // No menu on a right click or a long press, over the picture or the panel.
+  app.addEventListener('contextmenu', (event) => {
+    if (run.active || event.target.closest('#panel')) event.preventDefault();
   });
 
   function modifierBits(event) {
@@ -260,9 +449,15 @@
            (event.metaKey ? 32 : 0);
   }
 
+  // Enter and Space on a button of the page press it; every other key, and
+  // those elsewhere, are the game's.
+  function buttonKey(event) {
+    return (event.key === 'Enter' || event.key === ' ') && event.target instanceof HTMLButtonElement;
+  }
+
   window.addEventListener('keydown', (event) => {
     audio.revive();
-    if (!run.active || event.isComposing) return;
+    if (!run.active || event.isComposing || buttonKey(event)) return;
     queueInput({ kind: 2, code: event.code || '', key: event.key || '', modifiers: modifierBits(event) });
     // The game's keys stay in the game (Space would scroll, Tab move the
     // focus); the browser keeps its shortcuts and function keys.
@@ -270,7 +465,7 @@
   });
   // A key let go reaches only the companion (Tab peeks while held).
   window.addEventListener('keyup', (event) => {
-    if (!run.active || event.isComposing) return;
+    if (!run.active || event.isComposing || buttonKey(event)) return;
     queueInput({ kind: 3, code: event.code || '', key: event.key || '', modifiers: modifierBits(event) });
   });
   // The window losing the keyboard: a key held now is never seen going up.
@@ -356,6 +551,132 @@
     if (query.get('companion') === '0') env.TESSERA_COMPANION = '0';
     if (query.has('shuffle')) env.TESSERA_SHUFFLE = query.get('shuffle');
   }
+
+  // ------------------------------------------------------------ the panel
+
+  // What the program last said of itself (web_set_status).
+  const NoStatus = { title: 'Tessera', game_on: false, board_play: false, thinking: false, won: false,
+                     can_undo: false, hint_tile: 0 };
+  let pageStatus = NoStatus;
+  // The result of this run's last win, for the end page.
+  let lastResult = '';
+
+  // The title without the program's name, in its parts:
+  // ["Rocks, Hard", "34 moves", "2:05"].
+  function statusParts(title) {
+    const rest = String(title || '').replace(/^Tessera(?: - |$)/, '');
+    return rest ? rest.split(' - ') : ['Tessera'];
+  }
+
+  // The parts one after another below the picture ("Rocks, Hard · 34 moves
+  // · 2:05"), one a line beside it.
+  function showStatusLine(parts) {
+    statusLine.textContent = '';
+    const line = document.createElement('span');
+    parts.forEach((part, i) => {
+      if (i > 0) {
+        const apart = document.createElement('span');
+        apart.className = 'apart';
+        apart.textContent = ' \u00b7 ';
+        line.appendChild(apart);
+      }
+      const text = document.createElement('span');
+      text.className = 'part';
+      text.textContent = part;
+      line.appendChild(text);
+    });
+    statusLine.appendChild(line);
+  }
+
+  function announce(text) {
+    // The same words again are still news: the region is emptied first.
+    announcer.textContent = '';
+    setTimeout(() => { announcer.textContent = text; }, 50);
+  }
+
+  function setStatus(status) {
+    const before = pageStatus;
+    pageStatus = Object.assign({}, NoStatus, status);
+    document.title = pageStatus.title;
+    const parts = statusParts(pageStatus.title);
+    if (parts.join() !== statusParts(before.title).join() && !display.asking) showStatusLine(parts);
+    if (pageStatus.won && !before.won) {
+      lastResult = parts.join(', ');
+      announce('Solved! ' + lastResult);
+    } else if (pageStatus.hint_tile && pageStatus.hint_tile !== before.hint_tile) {
+      announce('Hint: the outlined tile slides next.');
+    } else if (pageStatus.thinking && !before.thinking) {
+      announce('Thinking about a hint.');
+    }
+    updateControls();
+  }
+
+  // Each button shows while it does something: Menu during a game, Peek and
+  // Hint on its board, Undo when there is a move to take back, Yes and No
+  // while the closing screen asks. Without the companion nothing tells the
+  // page whether a game is on: Menu is there all along (the right button,
+  // which does nothing before a game).
+  const companionOff = new URLSearchParams(window.location.search).get('companion') === '0';
+  function updateControls() {
+    const graphics = run.active && !display.asking && display.source.width !== TextFrameWidth;
+    const play = graphics && pageStatus.board_play;
+    buttons.menu.hidden = !(graphics && (pageStatus.game_on || companionOff));
+    buttons.peek.hidden = !play;
+    buttons.hint.hidden = !play;
+    buttons.undo.hidden = !(play && pageStatus.can_undo);
+    buttons.yes.hidden = !(run.active && display.asking);
+    buttons.no.hidden = !(run.active && display.asking);
+    if (!play) setPeek(false);
+  }
+
+  function setPeek(on) {
+    const value = on ? 1 : 0;
+    buttons.peek.setAttribute('aria-pressed', on ? 'true' : 'false');
+    if (input.peek === value) return;
+    const before = input.middle | input.peek;
+    input.peek = value;
+    if ((input.middle | input.peek) !== before) sendMiddle();
+  }
+
+  // Menu: with the board shown, Esc brings the menu bar back (as the key
+  // does); with the bar shown during a game, the right button hides it.
+  buttons.menu.addEventListener('click', () => {
+    if (pageStatus.board_play) {
+      typeKey('Escape', 'Escape');
+    } else if (pageStatus.game_on || companionOff) {
+      queueInput({ kind: 1, buttons: input.buttons | 2 });
+      queueInput({ kind: 1, buttons: input.buttons });
+    }
+  });
+  buttons.hint.addEventListener('click', () => typeKey('KeyH', 'h'));
+  buttons.undo.addEventListener('click', () => typeKey('KeyZ', 'z', 2));
+  buttons.yes.addEventListener('click', () => typeKey('KeyY', 'y'));
+  buttons.no.addEventListener('click', () => typeKey('KeyN', 'n'));
+
+  // Peek: held down it shows the picture until let go; a short press (a tap)
+  // leaves it showing until the next one. Enter or Space toggle it.
+  const PeekHoldMs = 350;
+  const peekPress = { id: null, startedAt: 0, started: false };
+  buttons.peek.addEventListener('pointerdown', (event) => {
+    if (peekPress.id !== null) return;
+    event.preventDefault();
+    buttons.peek.setPointerCapture(event.pointerId);
+    peekPress.id = event.pointerId;
+    peekPress.startedAt = performance.now();
+    peekPress.started = input.peek === 0;
+    setPeek(peekPress.started);
+  });
+  const peekLetGo = (event, cancelled) => {
+    if (event.pointerId !== peekPress.id) return;
+    peekPress.id = null;
+    if (peekPress.started && (cancelled || performance.now() - peekPress.startedAt >= PeekHoldMs)) setPeek(false);
+  };
+  buttons.peek.addEventListener('pointerup', (event) => peekLetGo(event, false));
+  buttons.peek.addEventListener('pointercancel', (event) => peekLetGo(event, true));
+  buttons.peek.addEventListener('click', (event) => {
+    // A pointer's press was handled when it went down.
+    if (event.detail === 0 && peekPress.id === null) setPeek(input.peek === 0);
+  });
 
   // ------------------------------------------------------------ sound
 
@@ -618,6 +939,7 @@
     fileWritten: (name, bytes) => storage.keep(name, bytes),
     ended: ended,
     setTitle: (text) => { document.title = text; },
+    setStatus: setStatus,
     requestHint: (board) => hints.request(board),
     takeHint: () => hints.take(),
     keepRecords: (files) => records.keep(files),
@@ -656,10 +978,15 @@
     input.queue = [];
     input.buttons = 0;
     input.middle = 0;
+    input.peek = 0;
+    touch.fingers.clear();
+    touch.first = null;
     hints.answers = [];
-    document.title = 'Tessera';
     printer.bytes = [];
+    display.asking = false;
     run.active = true;
+    setStatus(NoStatus);
+    lastResult = '';
     run.exitCode = null;
     run.finalState = null;
     run.finalText = null;
@@ -715,6 +1042,12 @@
     audio.stop();
     printer.flush();
     endedText.textContent = code === 0 ? 'Tessera has ended.' : 'Tessera has ended (exit code ' + code + ').';
+    endedResult.textContent = lastResult ? 'Your last game: ' + lastResult + '.' : '';
+    endedResult.hidden = !lastResult;
+    display.asking = false;
+    showStatusLine(statusParts(pageStatus.title));
+    peekPress.id = null;
+    updateControls();
     endedLayer.hidden = false;
     againButton.focus();
   }
@@ -786,6 +1119,12 @@
     state: () => (run.active ? hooks.state() : run.finalState),
     text: () => (run.active ? hooks.text() : run.finalText),
     get running() { return run.active; },
+    // What the program last said for the panel (web_set_status).
+    get status() { return Object.assign({}, pageStatus); },
+    // Whether frames keep the program's mouse arrow (not while a finger is the input).
+    get cursorShown() { return display.cursorShown; },
+    get asking() { return display.asking; },
+    get gestures() { return { taps: touch.taps, swipes: touch.swipes }; },
     get runs() { return run.count; },
     get exitCode() { return run.exitCode; },
     get framesShown() { return display.framesShown; },
@@ -796,6 +1135,42 @@
     get printed() { return printer.jobs.slice(); },
     audio: audio,
   };
+
+  // ------------------------------------------------------------ offline
+
+  // The service worker (service-worker.js) keeps this build's files, so the
+  // page starts without the network after one visit. A newer build it finds
+  // takes over at once while no run has started, and the page starts again
+  // on the new files; once a run has started it waits for the next visit.
+  const offline = { registered: false, problem: null };
+  function keepForOffline() {
+    if (!('serviceWorker' in navigator)) return;
+    const container = navigator.serviceWorker;
+    const replacing = !!container.controller;
+    let reloading = false;
+    container.addEventListener('controllerchange', () => {
+      if (!replacing || reloading || run.count > 0) return;
+      reloading = true;
+      window.location.reload();
+    });
+    const takeOver = (worker) => {
+      if (worker && replacing && run.count === 0) worker.postMessage('take-over');
+    };
+    container.register('service-worker.js').then((registration) => {
+      offline.registered = true;
+      takeOver(registration.waiting);
+      registration.addEventListener('updatefound', () => {
+        const worker = registration.installing;
+        if (!worker) return;
+        worker.addEventListener('statechange', () => {
+          if (worker.state === 'installed') takeOver(worker);
+        });
+      });
+    }, (error) => {
+      offline.problem = describe(error);
+      console.warn('Tessera: the page is not kept for offline play: ' + offline.problem);
+    });
+  }
 
   // ------------------------------------------------------------ start-up
 
@@ -816,10 +1191,11 @@
       showNotice('This browser keeps no storage for this page (' + storage.refused +
                  '): Save Session reports "Disk Write Error" and nothing is kept.');
     }
-    statusLine.textContent = 'Click to start; sound plays once you have.';
+    coverLine.textContent = 'Sound plays once you press Play.';
     run.readyAt = performance.now();
     playButton.disabled = false;
     playButton.focus();
+    keepForOffline();
   }
 
   playButton.addEventListener('click', () => {
@@ -837,5 +1213,7 @@
   });
 
   layout();
-  prepare();
+  // The module is fetched once the page has been painted: the first paint
+  // waits for none of it.
+  requestAnimationFrame(() => setTimeout(prepare, 0));
 })();

@@ -42,8 +42,6 @@ enum InputKind : int32_t {
 constexpr int HintRoom = 4096;
 constexpr int NoHintWaiting = -3;
 
-const tessera::companion::FrontEnd* accompanying = nullptr;
-
 }  // namespace
 
 // The page's side, in web_library.js.
@@ -60,12 +58,10 @@ uint32_t web_time_of_day();
 int web_file_writable(const char* name);
 void web_file_written(const char* name);
 void web_end(int code);
-void web_set_title(const char* title);
 // The oldest answer the page's solver gave: the board asked about (`cells`
 // of them) and the moves; the number of moves, -1 for no solution, or
 // NoHintWaiting.
 int web_take_hint(int* board, int* cells, int* moves, int room);
-void web_keep_records(const char* folder);
 }
 
 namespace kit::web {
@@ -78,13 +74,6 @@ WebHost::WebHost() {
                          kit::core::TextCellHeight);
 }
 
-const tessera::companion::FrontEnd* page_companion() { return accompanying; }
-
-void WebHost::accompany(tessera::companion::FrontEnd* companion) {
-    companion_ = companion;
-    accompanying = companion;
-}
-
 void WebHost::begin() {
     int64_t now = wall_now_ns();
     pacer_ = kit::core::Pacer(now - kit::core::clock_ns());
@@ -94,7 +83,6 @@ void WebHost::begin() {
 // ---------------------------------------------------------------- the clock
 
 void WebHost::service() {
-    if (companion_) companion_->look(kit::core::clock_ns());
     int64_t now = wall_now_ns();
     // Ahead of the wall: the browser runs meanwhile, and input that comes
     // is the machine's at once.
@@ -110,21 +98,11 @@ void WebHost::service() {
     if (now - last_poll_wall_ns_ >= PollIntervalNs) {
         last_poll_wall_ns_ = now;
         take_input();
-        tend_companion(kit::core::clock_ns());
     }
 }
 
 void WebHost::idle(int64_t deadline_ns) {
     int64_t clock = kit::core::clock_ns();
-    if (companion_) {
-        // The game waits: a press the companion gave has been answered; one it
-        // gives now is the game's to take before the clock moves on.
-        const uint64_t presses = companion_->presses_given();
-        companion_->game_waiting();
-        companion_->look(clock);
-        tend_companion(clock);
-        if (companion_->presses_given() != presses) return;
-    }
     if (deadline_ns <= clock) return;
 
     // Nothing changes for the game until input comes or the wall reaches the
@@ -139,14 +117,8 @@ void WebHost::idle(int64_t deadline_ns) {
         }
         if (wall_clock >= deadline_ns) break;
         // The title's time ticks and a hint's outline goes meanwhile.
-        int64_t until = deadline_ns;
-        if (companion_) until = std::min(until, companion_->next_change_ns(wall_clock));
+        const int64_t until = std::min(deadline_ns, look_beside(wall_clock));
         wait(until == INT64_MAX ? -1 : std::max<int64_t>(until - wall_clock, 0));
-        if (companion_ && !web_input_waiting()) {
-            const int64_t now = std::clamp(pacer_.clock_at(wall_now_ns()), clock, deadline_ns);
-            companion_->look(now);
-            tend_companion(now);
-        }
     }
     last_poll_wall_ns_ = wall_now_ns();
     kit::core::advance_to(std::max(reached, clock));
@@ -167,40 +139,34 @@ bool WebHost::take_input() {
         any = true;
         switch (input.kind) {
         case PointerMoved:
-            if (companion_) companion_->pointer_at(input.x, input.y);
-            kit::core::inject_mouse_move(input.x, input.y);
+            this->input().pointer_moved(input.x, input.y);
             break;
         case ButtonsChanged:
-            kit::core::inject_mouse_buttons(static_cast<uint8_t>(input.buttons & 3));
+            this->input().buttons_changed(static_cast<uint8_t>(input.buttons & 3));
             break;
         case KeyPressed:
             input.code[sizeof input.code - 1] = '\0';
             input.key[sizeof input.key - 1] = '\0';
-            if (uint16_t word = bios_key_word_for_event(input.code, input.key, static_cast<uint32_t>(input.modifiers))) {
-                // A key the companion takes is not the game's.
-                if (!companion_ || !companion_->key_down(word)) kit::core::inject_key(word);
-            }
+            if (uint16_t word = bios_key_word_for_event(input.code, input.key, static_cast<uint32_t>(input.modifiers)))
+                this->input().key_pressed(word);
             break;
         case KeyReleased:
             input.code[sizeof input.code - 1] = '\0';
             input.key[sizeof input.key - 1] = '\0';
             if (uint16_t word = bios_key_word_for_event(input.code, input.key, static_cast<uint32_t>(input.modifiers)))
-                if (companion_) companion_->key_up(word);
+                this->input().key_released(word);
             break;
         case MiddleButton:
-            if (companion_) companion_->middle_button(input.buttons != 0);
+            this->input().middle_button(input.buttons != 0);
             break;
         case HintAnswered: {
             std::vector<int> board(25), moves(HintRoom);
             int cells = 0;
             const int count = web_take_hint(board.data(), &cells, moves.data(), HintRoom);
-            if (!companion_ || count == NoHintWaiting) break;
-            tessera::companion::HintAnswer answer;
+            if (!hint_receiver_ || count == NoHintWaiting) break;
             board.resize(static_cast<size_t>(std::clamp(cells, 0, 25)));
-            answer.board = std::move(board);
-            if (count >= 0) answer.moves.assign(moves.begin(), moves.begin() + count);
-            else answer.error = "the page's solver gave no answer";
-            companion_->hint_delivered(std::move(answer));
+            moves.resize(static_cast<size_t>(std::max(count, 0)));
+            hint_receiver_(std::move(board), std::move(moves), count >= 0 ? "" : "the page's solver gave no answer");
             break;
         }
         default:
@@ -218,8 +184,8 @@ void WebHost::present() { show_frame(); }
 
 void WebHost::show_frame() {
     int width = 0, height = 0;
-    // The companion's layer is drawn over the screen, below the cursor.
-    if (const uint8_t* layer = companion_ ? companion_->layer(kit::core::clock_ns()) : nullptr)
+    // What is beside the game is drawn over the screen, below the cursor.
+    if (const uint8_t* layer = beside() ? beside()->layer(kit::core::clock_ns()) : nullptr)
         kit::core::render_rgba_from(layer, frame_pixels_.data(), width, height);
     else
         kit::core::render_rgba(frame_pixels_.data(), width, height);
@@ -233,18 +199,8 @@ void WebHost::show_frame() {
                    kit::core::letterbox_colour(kit::core::frame()));
 }
 
-void WebHost::tend_companion(int64_t clock_ns) {
-    if (!companion_) return;
-    if (std::optional<std::string> title = companion_->new_title(clock_ns)) web_set_title(title->c_str());
-    if (companion_->layer_changed(clock_ns)) show_frame();
-    // A win has written the records: the page keeps their folder.
-    const bool won = companion_->companion() && companion_->companion()->game_won();
-    if (won && !won_kept_) web_keep_records("/state/tessera");
-    won_kept_ = won;
-}
-
-void WebHost::block_moved(int x1, int y1, int x2, int y2, int dx, int dy) {
-    if (companion_) companion_->block_moved(x1, y1, x2, y2, dx, dy);
+int64_t WebHost::look_beside(int64_t clock_ns) {
+    return beside() ? beside()->look_while_waiting(clock_ns) : INT64_MAX;
 }
 
 // ---------------------------------------------------------------- devices

@@ -7,16 +7,17 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
-#include "companion/front_end.h"
 #include "platform/core/pacer.h"
 #include "platform/host.h"
 
 namespace kit::web {
 
-class WebHost final : public kit::core::Host {
+class WebHost final : public kit::core::FrontEndHost {
 public:
     // The page's queue is looked at no more often than this while the game is busy.
     static constexpr int64_t PollIntervalNs = 4'000'000;
@@ -28,13 +29,16 @@ public:
 
     // The clock starts now: call right after kit::core::start.
     void begin();
-    // The companion beside the game (null: none). Call before the game starts.
-    void accompany(tessera::companion::FrontEnd* companion);
+    // A hint's answer from the page's solver: the board asked about, the
+    // tiles to slide (or nothing, with `error` set).
+    using HintReceiver = std::function<void(std::vector<int> board, std::vector<int> moves, std::string error)>;
+    void receive_hints(HintReceiver receiver) { hint_receiver_ = std::move(receiver); }
+    // Shows the frame again now (what is beside the game changed).
+    void show_frame();
 
     void service() override;
     void idle(int64_t deadline_ns) override;
     void present() override;
-    void block_moved(int x1, int y1, int x2, int y2, int dx, int dy) override;
     void sound_started(const uint8_t* samples, uint32_t count, uint32_t rate, uint32_t image_size) override;
     void sound_stopped(bool early) override;
     bool printer_write(std::string_view bytes) override;
@@ -49,26 +53,23 @@ private:
     // Suspends until the page has input, or `timeout_ns` passed (negative:
     // no timeout).
     void wait(int64_t timeout_ns);
-    void show_frame();
-    // The companion's title, layer and records brought up to date.
-    void tend_companion(int64_t clock_ns);
+    // Lets what is beside the game look at it while the wall is at
+    // `clock_ns`; when it next wants to.
+    int64_t look_beside(int64_t clock_ns);
 
     kit::core::Pacer pacer_;
     int64_t last_poll_wall_ns_ = 0;
     int64_t last_yield_wall_ns_ = 0;
     std::vector<uint32_t> frame_pixels_;
-    tessera::companion::FrontEnd* companion_ = nullptr;
-    bool won_kept_ = false;   // the records of this win were handed to the page
+    HintReceiver hint_receiver_;
 };
 
 // Wall time of the page, in ns since it started.
 int64_t wall_now_ns();
 
-// The companion the host accompanies the game with, for the page's read-backs.
-const tessera::companion::FrontEnd* page_companion();
-
 // The companion's records file in the program's file system; the page keeps
 // its folder in the browser's storage.
+inline constexpr const char* RecordsFolder = "/state/tessera";
 inline constexpr const char* RecordsPath = "/state/tessera/records";
 
 }  // namespace kit::web

@@ -98,6 +98,23 @@ mergeInto(LibraryManager.library, {
     Module['page'].setTitle(UTF8ToString(title));
   },
 
+  // What the page's buttons and status line follow, as a JSON object:
+  // { title, game_on, board_play (a game is on and its board shown: the menu
+  // bar hidden, no menu open), thinking, won, hint_tile (the tile outlined,
+  // 0 for none), can_undo }. A status the page
+  // cannot read is left out, so the page keeps the last one it had.
+  web_set_status: function(json) {
+    var text = UTF8ToString(json);
+    var status;
+    try {
+      status = JSON.parse(text);
+    } catch (e) {
+      console.warn('Tessera: a status the page cannot read: ' + text);
+      return;
+    }
+    Module['page'].setStatus(status);
+  },
+
   web_hint_post: function(board, cells) {
     return Module['page'].requestHint(Array.from(HEAP32.subarray(board >> 2, (board >> 2) + cells))) ? 1 : 0;
   },

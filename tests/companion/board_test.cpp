@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "companion/board.h"
+#include "solver/solver.h"
 #include "view_fixture.h"
 
 namespace {
@@ -68,13 +69,13 @@ TEST(OneSlideApartSizes, CellsOutsideTheBoardInPlayAreNoSlide) {
 TEST(Solved, OnlyTheGoalIsSolved) {
     for (int side : {3, 4, 5}) {
         std::vector<int> goal = solved_numbers(side);
-        EXPECT_TRUE(is_solved(goal)) << side;
-        EXPECT_FALSE(is_solved(slid(goal, side * side - 1))) << side;
+        EXPECT_TRUE(tessera::solver::is_solved(goal)) << side;
+        EXPECT_FALSE(tessera::solver::is_solved(slid(goal, side * side - 1))) << side;
         std::vector<int> swapped = goal;
         std::swap(swapped[0], swapped[1]);
-        EXPECT_FALSE(is_solved(swapped)) << side;
+        EXPECT_FALSE(tessera::solver::is_solved(swapped)) << side;
     }
-    EXPECT_FALSE(is_solved({}));
+    EXPECT_FALSE(tessera::solver::is_solved({}));
 }
 
 TEST(Cells, NumbersCellsAndMiddlesFollowTheLayout) {

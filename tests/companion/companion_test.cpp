@@ -15,6 +15,7 @@
 
 #include "companion/companion.h"
 #include "companion/overlay.h"
+#include "companion/solver_hints.h"
 #include "game_fixture.h"
 #include "platform/core/internal.h"
 #include "platform/kit.h"
@@ -30,6 +31,7 @@ using companion_test::solved_numbers;
 
 constexpr uint16_t Up = 0x4800, Down = 0x5000, Left = 0x4B00, Right = 0x4D00;
 constexpr uint16_t Tab = 0x0F09, KeyH = 0x2368, KeyX = 0x2D78, Esc = 0x011B;
+constexpr uint16_t Backspace = 0x0E08, CtrlZ = 0x2C1A, CtrlY = 0x1519;
 constexpr int64_t Second = 1'000'000'000;
 
 std::vector<uint8_t> asset(const std::string& name) {
@@ -44,9 +46,9 @@ protected:
     void make(Options options) {
         if (!options.press) options.press = [this](int x, int y) { presses.push_back({x, y}); };
         options.wait_for_hints = true;
+        if (!options.solve && !options.post_hint) options.solve = solve_for_hint;
         companion = std::make_unique<Companion>(std::move(options), errors);
         game.look = [this](const GameView& view, int64_t now) { companion->observe(view, now); };
-        game.block_moved = [this](int x1, int y1, int dx, int dy) { companion->block_moved(x1, y1, 0, 0, dx, dy); };
         game.view.PictureIndex = 1;
         game.view.MenuVisible = true;
         game.view.PictureFile = picture.data();
@@ -137,6 +139,62 @@ TEST_F(CompanionTest, APressTheGameIgnoredReleasesTheNextArrow) {
     companion->game_waiting();  // the game took the press and nothing moved
     game.step();
     EXPECT_EQ(presses.size(), 1u);
+}
+
+// Undo slides the last moved tile back and redo slides it again, each as a
+// press the game answers; the moves are the way to the board on the screen.
+TEST_F(CompanionTest, UndoAndRedoWalkTheWayBackAndForth) {
+    struct Step {
+        const char* what;
+        uint16_t key;       // 0: the player clicks the tile right of the gap instead
+        int moves_after;
+        bool press_given;
+    };
+    const Step steps[] = {
+        {"nothing to undo at the start", Backspace, 0, false},
+        {"nothing to redo at the start", CtrlY, 0, false},
+        {"an arrow", Up, 1, true},
+        {"a click", 0, 2, true},
+        {"undo the click", CtrlZ, 1, true},
+        {"undo the arrow", Backspace, 0, true},
+        {"nothing more to undo", Backspace, 0, false},
+        {"redo the arrow", CtrlY, 1, true},
+        {"a new move", Left, 2, true},
+        {"nothing left to redo after it", CtrlY, 2, false},
+    };
+    deal();  // gap at (2, 2)
+    const Numbers dealt = game.numbers();
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        if (step.key == 0) {
+            const std::optional<Cell> gap = cell_of(game.view, 0);
+            presses.push_back(cell_centre(game.view, Cell{gap->column + 1, gap->row}));
+        } else {
+            EXPECT_TRUE(companion->key_down(step.key));
+        }
+        EXPECT_EQ(!presses.empty(), step.press_given);
+        if (!presses.empty()) answer_press();
+        EXPECT_EQ(companion->status(game.now_ns).moves, step.moves_after);
+    }
+    // Two undos from the end bring the board back where the redo and the
+    // new move started from.
+    companion->key_down(Backspace);
+    answer_press();
+    companion->key_down(Backspace);
+    answer_press();
+    EXPECT_EQ(game.numbers(), dealt);
+    EXPECT_EQ(companion->status(game.now_ns).moves, 0);
+}
+
+TEST_F(CompanionTest, ANewDealForgetsWhatCouldBeUndone) {
+    deal();
+    companion->key_down(Up);
+    answer_press();
+    EXPECT_TRUE(companion->status(game.now_ns).can_undo);
+    game.deal(3, {6, 5});
+    EXPECT_FALSE(companion->status(game.now_ns).can_undo);
+    EXPECT_TRUE(companion->key_down(Backspace));
+    EXPECT_TRUE(presses.empty());
 }
 
 TEST_F(CompanionTest, ThePressGoesThroughTheKitAndThePointerComesBack) {
@@ -282,7 +340,7 @@ TEST_F(CompanionTest, ASlowSolverNeverHoldsTheGameUp) {
     std::atomic<bool> release{false};
     Options options;
     options.press = [](int, int) {};
-    options.solve = [&](const Numbers& board) {
+    options.solve = [&](const Numbers& board, const StopFlag&) {
         while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         return tessera::solver::solve(board);
     };

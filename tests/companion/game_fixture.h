@@ -1,6 +1,7 @@
 // A stand-in for the game as the companion sees it: a view that changes the
 // way the game changes its board (a layout cell by cell, the shuffle's jumps,
-// the player's gliding slides), looked at after each step as a host would.
+// the player's animated slides, which the game counts), looked at after each
+// step as a host would.
 #pragma once
 
 #include <cstdint>
@@ -17,7 +18,6 @@ class FakeGame {
 public:
     // Called after every step with the view and the clock: the host's look.
     std::function<void(const GameView&, int64_t)> look;
-    std::function<void(int x1, int y1, int dx, int dy)> block_moved;
     GameView view;
     int64_t now_ns = 0;
 
@@ -44,20 +44,18 @@ public:
         step();
     }
 
-    // The shuffle's move: one block move a whole tile away, then the swap.
+    // The shuffle's move: the swap, at once.
     void jump(int tile) {
-        if (block_moved) block_moved(10, 10, 10 + view.TileWidth, 10);
         slide_numbers(tile);
         step();
     }
 
-    // The player's slide: the tile glides one pixel at a time, then the swap.
+    // The player's slide: the tile glides for a while, then the swap and the
+    // game's count of the player's slides change together.
     void glide(int tile) {
-        for (int i = 0; i < 3; ++i) {
-            if (block_moved) block_moved(100 + i, 50, 101 + i, 50);
-            step();
-        }
+        for (int i = 0; i < 3; ++i) step();
         slide_numbers(tile);
+        ++view.PlayerSlides;
         step();
     }
 

@@ -17,7 +17,6 @@ protected:
         game.view.PictureIndex = 2;
         game.view.MenuVisible = true;
         game.look = [this](const GameView& view, int64_t now) { watch.observe(view, now); };
-        game.block_moved = [this](int x1, int y1, int dx, int dy) { watch.block_moved(x1, y1, dx, dy); };
         game.step();
     }
 
@@ -114,13 +113,18 @@ TEST_F(GameWatchTest, TheMenuBarShownKeepsTheGameOn) {
     EXPECT_TRUE(watch.game_on());
 }
 
-TEST_F(GameWatchTest, AGlideThatEndsInAJumpIsTheShuffles) {
-    // The last block move decides: a marquee's one-pixel steps followed by
-    // the shuffle's jump make a shuffle move.
+TEST_F(GameWatchTest, OnlyAChangeWithOnePlayersSlideMoreIsAMove) {
     deal_3x3();
-    watch.block_moved(0, 0, 1, 0);
+    // The shuffle's jump, one tile slid without the game counting it.
     game.jump(game.beside_gap());
     EXPECT_EQ(watch.moves(), 0);
+    // A count seen before the board changed belongs to no later change.
+    ++game.view.PlayerSlides;
+    game.step();
+    game.jump(game.beside_gap());
+    EXPECT_EQ(watch.moves(), 0);
+    game.glide(game.beside_gap());
+    EXPECT_EQ(watch.moves(), 1);
 }
 
 TEST_F(GameWatchTest, EveryChangeIsCounted) {

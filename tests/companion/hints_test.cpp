@@ -12,7 +12,9 @@
 #include <thread>
 
 #include "companion/board.h"
+#include "puzzle/shuffle.h"
 #include "companion/hints.h"
+#include "companion/solver_hints.h"
 #include "solver/solver.h"
 #include "view_fixture.h"
 
@@ -22,12 +24,14 @@ using namespace tessera::companion;
 using companion_test::slid;
 using companion_test::solved_numbers;
 
-// The game's own shuffle: a random walk of the gap that never undoes its last
-// step, drawn from the program's generator.
+// The game's shuffle: a random walk of the gap that never undoes its last
+// step, drawn from the program's own generator.
 Numbers game_shuffle(int side, int steps, uint32_t& seed) {
     auto random = [&](int n) {
-        seed = seed * 134775813u + 1u;
-        return static_cast<int>((static_cast<uint64_t>(seed) * static_cast<uint64_t>(n)) >> 32);
+        RandomSeed = seed;
+        const int drawn = Random(static_cast<uint16_t>(n));
+        seed = RandomSeed;
+        return drawn;
     };
     Numbers board = solved_numbers(side);
     int column = side - 1, row = side - 1, forbidden = 0;
@@ -63,7 +67,7 @@ TEST(HintSolver, ARequestReturnsWhileTheSolverThinks) {
     std::mutex mutex;
     std::condition_variable released_changed;
     bool released = false, started = false;
-    HintSolver solver(false, [&](const Numbers& board) {
+    HintSolver solver(false, [&](const Numbers& board, const StopFlag&) {
         std::unique_lock lock(mutex);
         started = true;
         released_changed.notify_all();
@@ -95,7 +99,7 @@ TEST(HintSolver, OnlyTheNewestWaitingRequestIsWorkedOn) {
     std::condition_variable changed;
     bool release = false;
     std::vector<Numbers> solved;
-    HintSolver solver(false, [&](const Numbers& board) {
+    HintSolver solver(false, [&](const Numbers& board, const StopFlag&) {
         std::unique_lock lock(mutex);
         solved.push_back(board);
         changed.notify_all();
@@ -122,7 +126,7 @@ TEST(HintSolver, OnlyTheNewestWaitingRequestIsWorkedOn) {
 }
 
 TEST(HintSolver, WaitingModeAnswersBeforeTheRequestReturns) {
-    HintSolver solver(true);
+    HintSolver solver(true, solve_for_hint);
     const Numbers board = slid(slid(solved_numbers(3), 6), 5);
     solver.request(board);
     const std::optional<HintAnswer> answer = solver.take_answer();
@@ -131,7 +135,7 @@ TEST(HintSolver, WaitingModeAnswersBeforeTheRequestReturns) {
 }
 
 TEST(HintSolver, ASolverThatFailsGivesAReason) {
-    HintSolver solver(true, [](const Numbers&) -> Numbers { throw std::invalid_argument("this board cannot be solved"); });
+    HintSolver solver(true, [](const Numbers&, const StopFlag&) -> Numbers { throw std::invalid_argument("this board cannot be solved"); });
     solver.request({1, 2, 3, 4, 5, 6, 8, 7, 0});
     const std::optional<HintAnswer> answer = solver.take_answer();
     ASSERT_TRUE(answer);
@@ -139,24 +143,35 @@ TEST(HintSolver, ASolverThatFailsGivesAReason) {
     EXPECT_EQ(answer->error, "this board cannot be solved");
 }
 
-TEST(HintSolver, AnOwnerGoneLeavesTheWorkerNothingToTrip) {
-    // The worker holds the shared state: dropping the owner while the solver
-    // thinks is safe, and the worker ends once it is done.
-    std::atomic<bool> started{false}, release{false}, done{false};
+TEST(HintSolver, AnOwnerGoneStopsTheSearchAndWaitsForTheWorker) {
+    // The search in hand is asked to stop, and the worker is joined: nothing
+    // of it runs on once its owner is gone, and no answer comes late.
+    std::atomic<bool> started{false}, stopped{false}, answered{false};
     {
-        HintSolver solver(false, [&](const Numbers& board) {
-            started = true;
-            while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            done = true;
-            return board;
-        });
+        HintSolver solver(
+            false,
+            [&](const Numbers& board, const StopFlag& stop) {
+                started = true;
+                while (!stop.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                stopped = true;
+                return board;
+            },
+            [&] { answered = true; });
         solver.request(solved_numbers(3));
         for (int i = 0; i < 60'000 && !started; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         ASSERT_TRUE(started);
     }
-    release = true;
-    for (int i = 0; i < 60'000 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    EXPECT_TRUE(done);
+    EXPECT_TRUE(stopped);
+    EXPECT_FALSE(answered);
+}
+
+TEST(HintSolver, WithoutASolverTheAnswerSaysSo) {
+    HintSolver solver(true);
+    solver.request(slid(solved_numbers(3), 6));
+    const std::optional<HintAnswer> answer = solver.take_answer();
+    ASSERT_TRUE(answer);
+    EXPECT_TRUE(answer->moves.empty());
+    EXPECT_EQ(answer->error, "no solver is running");
 }
 
 TEST(HintSolver, AFrontEndWithoutThreadsPostsToItsOwnSolver) {
@@ -177,14 +192,16 @@ TEST(HintSolver, AFrontEndWithoutThreadsPostsToItsOwnSolver) {
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->moves, (Numbers{5, 6}));
 
-    // No solver outside after all: the request is solved where it was made.
+    // No solver outside after all: the page thinks only in its worker, so
+    // the answer says there is none, and nothing is solved here.
     taken = false;
     solver.request(board);
     EXPECT_FALSE(solver.busy());
     const std::optional<HintAnswer> here = solver.take_answer();
     ASSERT_TRUE(here);
     EXPECT_EQ(here->board, board);
-    EXPECT_EQ(here->moves, (Numbers{5, 6}));
+    EXPECT_TRUE(here->moves.empty());
+    EXPECT_FALSE(here->error.empty());
 }
 
 TEST(HintPlan, ServesTheBoardsAlongItsWayOnly) {
@@ -207,7 +224,7 @@ TEST(HintPlan, ServesTheBoardsAlongItsWayOnly) {
 // after it is asked again.
 int follow_hints(Numbers board, HintSolver& solver, HintPlan& plan) {
     int moves = 0;
-    while (!is_solved(board)) {
+    while (!tessera::solver::is_solved(board)) {
         std::optional<int> next = plan.next_for(board);
         if (!next) {
             solver.request(board);
@@ -242,7 +259,7 @@ int follow_hints(Numbers board, HintSolver& solver, HintPlan& plan) {
 }
 
 TEST(Hints, FollowedHintsSolveGameBoards) {
-    HintSolver solver(true);
+    HintSolver solver(true, solve_for_hint);
     HintPlan plan;
     uint32_t seed = 0;
     for (int game = 0; game < 20; ++game) {
@@ -288,7 +305,7 @@ TEST(Hints, AHintIsTheFirstMoveOfAShortestSolution) {
         for (int tile : board) k = k << 4 | static_cast<uint64_t>(tile);
         return k;
     };
-    HintSolver solver(true);
+    HintSolver solver(true, solve_for_hint);
     uint32_t seed = 12345;
     for (int game = 0; game < 20; ++game) {
         const Numbers board = game_shuffle(3, 155, seed);

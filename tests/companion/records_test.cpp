@@ -118,11 +118,12 @@ TEST_F(RecordBookTest, AFirstWinIsBothRecordsAndMakesTheFolder) {
     EXPECT_TRUE(improved.fewer_moves);
     EXPECT_TRUE(improved.better_time);
     EXPECT_EQ(read(path), "tessera-records 1\n# picture  tiles-per-side  fewest-moves  best-time-ms\n2 4 118 254300\n");
-    // The folders it made are the user's alone; nothing else is left there.
+    // The folders it made are the user's alone; nothing else is left there
+    // but the lock that two winners take in turn.
     struct stat info {};
     ASSERT_EQ(::stat((folder / "state").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
-    EXPECT_EQ(folder_names(), std::vector<std::string>{"records"});
+    EXPECT_EQ(folder_names(), (std::vector<std::string>{"records", "records.lock"}));
     EXPECT_EQ(errors.str(), "");
 }
 
@@ -224,6 +225,17 @@ TEST_F(RecordBookTest, AFolderThatTakesNoFileIsSaidAndTheGameGoesOn) {
     EXPECT_TRUE(improved.fewer_moves);
     EXPECT_EQ(lines(errors.str()), 1) << errors.str();
     ::chmod((folder / "state" / "tessera").c_str(), 0700);
+}
+
+TEST_F(RecordBookTest, APathFromOutsideIsShownNotObeyed) {
+    // XDG_STATE_HOME may hold anything, what a terminal obeys included.
+    path = (folder / "\x1b]0;owned\x07" / "records").string();
+    write(path, "garbage\n");
+    RecordBook book(path, errors);
+    book.add(1, 3, 30, 60'000);
+    EXPECT_EQ(lines(errors.str()), 1);
+    EXPECT_EQ(errors.str().find('\x1b'), std::string::npos) << errors.str();
+    EXPECT_NE(errors.str().find("/\\x1b]0;owned\\x07/records.damaged'"), std::string::npos) << errors.str();
 }
 
 TEST_F(RecordBookTest, NoPathKeepsNothingAndWritesNothing) {

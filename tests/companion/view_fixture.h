@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <vector>
 
 #include "app/game_view.h"
+#include "solver/solver.h"
 
 namespace companion_test {
 
@@ -36,26 +36,12 @@ inline GameView laid_out_view(int side, const std::vector<int>& reading_order) {
     return view;
 }
 
-inline std::vector<int> solved_numbers(int side) {
-    std::vector<int> numbers;
-    for (int i = 1; i < side * side; ++i) numbers.push_back(i);
-    numbers.push_back(0);
-    return numbers;
-}
+inline std::vector<int> solved_numbers(int side) { return tessera::solver::goal(side); }
 
 // The numbers after `tile` slid into the gap beside it; a tile that is not
 // beside the gap fails the test.
 inline std::vector<int> slid(std::vector<int> numbers, int tile) {
-    size_t gap = 0, at = 0;
-    for (size_t i = 0; i < numbers.size(); ++i) {
-        if (numbers[i] == 0) gap = i;
-        if (numbers[i] == tile) at = i;
-    }
-    const int side = numbers.size() == 9 ? 3 : numbers.size() == 16 ? 4 : 5;
-    const int distance = std::abs(int(gap % side) - int(at % side)) + std::abs(int(gap / side) - int(at / side));
-    if (distance != 1) ADD_FAILURE() << "tile " << tile << " is not beside the gap";
-    numbers[gap] = tile;
-    numbers[at] = 0;
+    if (!tessera::solver::slide(numbers, tile)) ADD_FAILURE() << "tile " << tile << " is not beside the gap";
     return numbers;
 }
 

@@ -53,7 +53,8 @@ TEST(CommandLine, AnUnknownOptionIsNamedInOneLine) {
 TEST(CommandLine, HelpNamesTheOptionsAndEveryVariable) {
     std::string help = kit::desktop::help_text();
     for (const char* word : {"--help", "--version", "TESSERA_SCALE", "TESSERA_FULLSCREEN", "TESSERA_ASPECT",
-                             "TESSERA_SPEED", "TESSERA_SOUND", "TESSERA_PRINTER", "TESSERA_RECORD", "F12"})
+                             "TESSERA_SPEED", "TESSERA_SOUND", "TESSERA_PRINTER", "TESSERA_RECORD", "TESSERA_COMPANION",
+                             "TESSERA_SHUFFLE", "TESSERA_PICTURE", "F12"})
         EXPECT_NE(help.find(word), std::string::npos) << word;
     EXPECT_EQ(kit::desktop::version_text().rfind("tessera ", 0), 0u);
 }

@@ -65,16 +65,4 @@ TEST(Folders, PicturesFolderIsTheUsersOrTheFallback) {
     }
 }
 
-TEST(Folders, MakeFoldersMakesParentsAndRefusesAFileInTheWay) {
-    std::string root = ::testing::TempDir() + "folders_make";
-    std::string error;
-    EXPECT_TRUE(make_folders(root + "/a/b/c", error)) << error;
-    struct stat info{};
-    EXPECT_EQ(stat((root + "/a/b/c").c_str(), &info), 0);
-    EXPECT_TRUE(make_folders(root + "/a/b/c", error)) << error;  // already there
-    std::ofstream(root + "/file") << "x";
-    EXPECT_FALSE(make_folders(root + "/file/d", error));
-    EXPECT_NE(error.find(root + "/file"), std::string::npos) << error;
-}
-
 }  // namespace

@@ -2,7 +2,10 @@
 #include "platform/desktop/recorder.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <streambuf>
@@ -177,6 +180,78 @@ TEST(Recorder, ARecordingThatFillsUpKeepsWhatWasWrittenAndSaysSoOnce) {
     std::string whole = a_whole_session();
     ASSERT_GT(whole.size(), 300u);
     EXPECT_EQ(buffer.taken, whole.substr(0, 300));
+}
+
+// The file TESSERA_RECORD names is opened without waiting on it: a regular
+// file or a new name; anything else is one line, and the run plays on.
+class RecordingFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/tessera-recording-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+    std::string read(const std::string& name) {
+        std::ifstream in(dir_ + "/" + name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    std::string dir_;
+};
+
+TEST_F(RecordingFileTest, ANewNameOrARegularFileIsWrittenFromTheStart) {
+    std::ofstream(dir_ + "/old.txt") << "an older recording, longer than the new one\n";
+    for (const std::string name : {"new.txt", "old.txt"}) {
+        SCOPED_TRACE(name);
+        std::string problem;
+        std::unique_ptr<std::ostream> file = kit::desktop::open_recording(dir_ + "/" + name, problem);
+        ASSERT_TRUE(file) << problem;
+        EXPECT_EQ(problem, "");
+        {
+            std::ostringstream errors;
+            InputRecorder recorder(*file, errors);
+            recorder.key_typed(5 * Ms, 0x1559);
+            // Each line reaches the file as it is written.
+            EXPECT_EQ(read(name), "wait 5\nkey 0x1559\n");
+            recorder.finish(6 * Ms, 0);
+            EXPECT_EQ(errors.str(), "");
+        }
+        file.reset();
+        EXPECT_EQ(read(name), "wait 5\nkey 0x1559\n# The run ended with exit code 0 at 6 ms.\n");
+    }
+}
+
+struct Unrecordable {
+    const char* name;
+    const char* path;    // under the test's folder
+    const char* reason;
+};
+
+TEST_F(RecordingFileTest, AnythingElseIsOneLineAndNoRecording) {
+    ASSERT_EQ(mkfifo((dir_ + "/fifo").c_str(), 0600), 0);
+    std::filesystem::create_directory(dir_ + "/folder");
+    std::filesystem::create_symlink("/dev/null", dir_ + "/device");
+    const Unrecordable cases[] = {
+        {"a FIFO nobody reads", "/fifo", "not a regular file"},
+        {"a device", "/device", "not a regular file"},
+        {"a folder", "/folder", "Is a directory"},
+        {"a missing folder", "/missing/run.txt", "No such file or directory"},
+    };
+    for (const Unrecordable& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir_ + c.path;
+        std::string problem;
+        EXPECT_FALSE(kit::desktop::open_recording(path, problem));
+        EXPECT_EQ(problem, "tessera: cannot write the recording to \"" + path + "\" (" + c.reason +
+                               "); playing without recording");
+    }
+}
+
+TEST_F(RecordingFileTest, ANameFromOutsideCannotSteerTheTerminal) {
+    std::string problem;
+    EXPECT_FALSE(kit::desktop::open_recording(dir_ + "/missing/\x1b]0;owned\x07\x1b[2J", problem));
+    EXPECT_EQ(problem.find('\x1b'), std::string::npos) << problem;
+    EXPECT_NE(problem.find("/missing/\\x1b]0;owned\\x07\\x1b[2J\""), std::string::npos) << problem;
 }
 
 }  // namespace

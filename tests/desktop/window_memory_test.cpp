@@ -11,6 +11,8 @@
 
 namespace {
 
+using kit::desktop::DisplayArea;
+using kit::desktop::fit_to_displays;
 using kit::desktop::load_window_place;
 using kit::desktop::parse_window_place;
 using kit::desktop::save_window_place;
@@ -90,6 +92,77 @@ TEST(WindowMemory, AFolderThatCannotBeWrittenIsSaidInOneLine) {
         << problem;
     EXPECT_EQ(problem.find('\n'), std::string::npos);
     std::remove(blocker.c_str());
+}
+
+struct Fit {
+    const char* name;
+    WindowPlace remembered;
+    WindowPlace opened;
+};
+
+TEST(WindowMemory, APlaceIsFitToTheDisplayItIsOn) {
+    const std::vector<DisplayArea> one{{0, 0, 1280, 1024}};
+    const Fit on_one[] = {
+        {"inside", {30, 40, 800, 500, false}, {30, 40, 800, 500, false}},
+        {"the whole display", {0, 0, 1280, 1024, true}, {0, 0, 1280, 1024, true}},
+        {"larger than the display", {0, 0, 20000, 20000, false}, {0, 0, 1280, 1024, false}},
+        {"one side too large", {100, 100, 16384, 600, false}, {0, 100, 1280, 600, false}},
+        {"partly off the far corner", {1200, 900, 400, 300, false}, {880, 724, 400, 300, false}},
+        {"partly off the near corner", {-50, -20, 400, 300, false}, {0, 0, 400, 300, false}},
+        {"on no display", {5000, 5000, 400, 300, false}, {5000, 5000, 400, 300, false}},
+        {"on no display, too large", {-9000, 0, 3000, 2000, false}, {-9000, 0, 1280, 1024, false}},
+    };
+    for (const Fit& c : on_one) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(fit_to_displays(c.remembered, one), c.opened);
+    }
+
+    // A second display to the right, larger, below a panel 30 high.
+    const std::vector<DisplayArea> two{{0, 0, 1280, 1024}, {1280, 30, 1920, 1050}};
+    const Fit on_two[] = {
+        {"mostly on the second", {1500, 100, 1600, 900, false}, {1500, 100, 1600, 900, false}},
+        {"too large for the second", {1300, 0, 2500, 1200, false}, {1280, 30, 1920, 1050, false}},
+        {"over both, mostly the first", {-100, 10, 1300, 800, false}, {0, 10, 1280, 800, false}},
+    };
+    for (const Fit& c : on_two) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(fit_to_displays(c.remembered, two), c.opened);
+    }
+
+    // Nothing known of the displays: the place as it was.
+    EXPECT_EQ(fit_to_displays(WindowPlace{0, 0, 20000, 20000, false}, {}), (WindowPlace{0, 0, 20000, 20000, false}));
+}
+
+TEST(WindowMemory, ASizeLargerThanTheDisplayIsSaidInOneLineNamingTheFile) {
+    std::string folder = fresh_folder("too_large");
+    mkdir(folder.c_str(), 0700);
+    std::string path = folder + "/window.conf";
+    { std::ofstream(path) << "x=0\ny=0\nwidth=32767\nheight=600\nfullscreen=0\n"; }
+    std::string problem;
+    EXPECT_EQ(load_window_place(path, problem, {{0, 0, 1280, 1024}}), (WindowPlace{0, 0, 1280, 600, false}));
+    EXPECT_EQ(problem, "tessera: the window size 32767 x 600 in " + path +
+                           " is larger than the display; opening it at 1280 x 600");
+
+    // A place that fits, or one only moved onto its display, says nothing.
+    for (const char* text : {"x=0\ny=0\nwidth=1280\nheight=1024\nfullscreen=1\n",
+                             "x=1000\ny=0\nwidth=1280\nheight=1024\nfullscreen=0\n"}) {
+        { std::ofstream(path) << text; }
+        problem.clear();
+        EXPECT_EQ(load_window_place(path, problem, {{0, 0, 1280, 1024}})->w, 1280);
+        EXPECT_EQ(problem, "");
+    }
+}
+
+TEST(WindowMemory, APathFromOutsideCannotSteerTheTerminal) {
+    std::string folder = fresh_folder("\x1b[31mred\x1b[0m");
+    mkdir(folder.c_str(), 0700);
+    std::string path = folder + "/window.conf";
+    { std::ofstream(path) << "garbage\n"; }
+    std::string problem;
+    EXPECT_FALSE(load_window_place(path, problem));
+    EXPECT_EQ(problem.find('\x1b'), std::string::npos) << problem;
+    EXPECT_NE(problem.find("\\x1b[31mred\\x1b[0m/window.conf"), std::string::npos) << problem;
+    std::remove(path.c_str());
 }
 
 }  // namespace

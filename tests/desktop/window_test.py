@@ -109,7 +109,7 @@ def runtime_folder(folder):
 class Tessera:
     """One run of the program in its window."""
 
-    def __init__(self, display, folder, settings=None, args=(), cwd=None):
+    def __init__(self, display, folder, settings=None, args=(), cwd=None, stdout=None):
         self.display = display
         self.recording = os.path.join(folder, "recording.txt")
         env = dict(os.environ)
@@ -133,7 +133,8 @@ class Tessera:
         self.stdout = open(os.path.join(folder, "stdout.txt"), "wb")
         self.stderr = open(os.path.join(folder, "stderr.txt"), "wb")
         self.process = subprocess.Popen([os.environ["TESSERA_DESKTOP"], *args], cwd=cwd or folder, env=env,
-                                        stdin=subprocess.DEVNULL, stdout=self.stdout, stderr=self.stderr)
+                                        stdin=subprocess.DEVNULL, stdout=self.stdout if stdout is None else stdout,
+                                        stderr=self.stderr)
         self.window = self.wait_for_window()
 
     def wait_for_window(self):
@@ -243,6 +244,32 @@ class Tessera:
             self.stderr.flush()
         with open(self.stderr.name, encoding="utf-8", errors="replace") as f:
             return f.read()
+
+    def output(self):
+        if not self.stdout.closed:
+            self.stdout.flush()
+        with open(self.stdout.name, encoding="utf-8", errors="replace") as f:
+            return f.read()
+
+    def wait_for_output(self, text):
+        """Until the text console's copy on standard output holds `text`."""
+        deadline = time.monotonic() + PATIENCE_S
+        while time.monotonic() < deadline:
+            if text in self.output():
+                return
+            self.assert_running()
+            time.sleep(0.1)
+        raise AssertionError(f"{text!r} never reached standard output: {self.output()!r}")
+
+    def quit_to_the_closing_question(self):
+        """PROJECT, Quit: the closing notice, its question waiting for a key."""
+        title = self.wait_until_still()
+        self.click(40, 17)
+        self.wait_for_change(title)
+        self.wait_until_still()
+        self.click(40, 66)
+        # The notice's last line; the question follows it in the same moment.
+        self.wait_for_output("* And more...")
 
     def wait_for_error_line(self, text):
         deadline = time.monotonic() + PATIENCE_S

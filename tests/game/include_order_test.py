@@ -5,7 +5,8 @@
 A file may include headers of its own folder and of the folders below it,
 never of a folder above, never anything of platform/ but the kit's interface,
 and never by a relative path that climbs out of the tree's layout. The files'
-own includes must not form a cycle either.
+own includes must not form a cycle either, nor may two units (a header with its
+.cpp) include each other.
 """
 import os
 import re
@@ -72,6 +73,19 @@ def problems(root):
     for node in graph:
         if node not in colour:
             visit(node, [node])
+
+    # Units: a header and its .cpp are one; two units that reach into each
+    # other are one piece split in two.
+    def unit(path):
+        return path.rsplit(".", 1)[0]
+
+    reaches = {}
+    for path, targets in graph.items():
+        reaches.setdefault(unit(path), set()).update(unit(t) for t in targets if unit(t) != unit(path))
+    for a in sorted(reaches):
+        for b in sorted(reaches[a]):
+            if a < b and a in reaches.get(b, set()):
+                found.append(f"units include each other: {a} and {b}")
     return found
 
 
@@ -88,6 +102,9 @@ class IncludeOrderTest(unittest.TestCase):
             "climbing path": ({"puzzle/a.cpp": '#include "../platform/host.h"\n'}, "folder/file.h"),
             "cycle": ({"widgets/a.h": '#include "widgets/b.h"\n', "widgets/b.h": '#include "widgets/a.h"\n'},
                       "cycle: "),
+            "unit pair": ({"widgets/a.h": "", "widgets/a.cpp": '#include "widgets/b.h"\n',
+                           "widgets/b.h": "", "widgets/b.cpp": '#include "widgets/a.h"\n'},
+                          "units include each other"),
             "clean": ({"app/a.cpp": '#include "puzzle/b.h"\n#include "platform/kit.h"\n', "puzzle/b.h": ""}, None),
         }
         for name, (files, expected) in cases.items():

@@ -80,9 +80,15 @@ TEST_F(MessageBoxTest, AMessageStaysCentredUntilAnEventThenTheScreenComesBack) {
         // longest message that fits starts at column 0 and loses its right
         // edge to the screen's.
         EXPECT_EQ(Pixel(shown, x1, 85), Black);
-        if (x2 <= 319) EXPECT_EQ(Pixel(shown, x2, 105), Black);
-        if (x1 >= 1) EXPECT_EQ(Pixel(shown, x1 - 1, 95), Pixel(before, x1 - 1, 95)) << "left of the box";
-        if (x2 <= 318) EXPECT_EQ(Pixel(shown, x2 + 1, 95), Pixel(before, x2 + 1, 95)) << "right of the box";
+        if (x2 <= 319) {
+            EXPECT_EQ(Pixel(shown, x2, 105), Black);
+        }
+        if (x1 >= 1) {
+            EXPECT_EQ(Pixel(shown, x1 - 1, 95), Pixel(before, x1 - 1, 95)) << "left of the box";
+        }
+        if (x2 <= 318) {
+            EXPECT_EQ(Pixel(shown, x2 + 1, 95), Pixel(before, x2 + 1, 95)) << "right of the box";
+        }
         // The text in the box's dark shade, on rows 92..99 from tx on.
         EXPECT_GT(Count(shown, tx, 92, tx + 8 * length - 1, 99, Dark), 0);
         EXPECT_EQ(Count(shown, x1 + 3, 88, tx - 1, 102, Dark), 0) << "ink left of the text";

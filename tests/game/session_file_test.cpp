@@ -102,8 +102,12 @@ TEST_F(SessionTest, LoadingRebuildsTheSavedBoardOnTheScreen) {
     for (int c = 1; c <= 5; ++c)
         for (int r = 1; r <= 5; ++r) {
             EXPECT_EQ(Board[c][r].Number, known[c][r].Number) << c << ", " << r;
-            if (c <= 4 && r <= 4) EXPECT_EQ(Board[c][r].X, known[c][r].X);
-            if (c <= 4 && r <= 4) EXPECT_EQ(Board[c][r].Y, known[c][r].Y);
+            if (c <= 4 && r <= 4) {
+                EXPECT_EQ(Board[c][r].X, known[c][r].X);
+            }
+            if (c <= 4 && r <= 4) {
+                EXPECT_EQ(Board[c][r].Y, known[c][r].Y);
+            }
         }
     EXPECT_EQ(kit::core::cursor_hide_counter(), 0);
 
@@ -213,13 +217,12 @@ TEST_F(SessionTest, AFileThatCannotBeLoadedIsToldAndChangesNothing) {
         {"a folder of that name", [](SessionTest& t) { fs::create_directory(t.Path()); }, "No Saved Game to Load"},
         {"empty", [](SessionTest& t) { t.Put_File(""); }, "Saved Game Damaged"},
         {"153 bytes", [](SessionTest& t) { t.Put_File(Bytes(KnownRecord).substr(0, 153)); }, "Saved Game Damaged"},
-        {"155 bytes", [](SessionTest& t) { t.Put_File(Bytes(KnownRecord) + "x"); }, "Saved Game Damaged"},
+        {"a read that fails",
+         [](SessionTest& t) { fs::create_symlink("/proc/self/mem", t.Path()); }, "Saved Game Damaged"},
         {"GridSize 9", [&](SessionTest& t) { t.Put_File(with([](Record& r) { r[1] = 9; })); }, "Saved Game Damaged"},
-        {"GridSize with a high byte", [&](SessionTest& t) { t.Put_File(with([](Record& r) { r[2] = 1; })); },
-         "Saved Game Damaged"},
         {"PictureIndex 7", [&](SessionTest& t) { t.Put_File(with([](Record& r) { r[0] = 7; })); },
          "Saved Game Damaged"},
-        {"Difficulty not of the board's size", [&](SessionTest& t) { t.Put_File(with([](Record& r) { r[3] = 3; })); },
+        {"Difficulty 4", [&](SessionTest& t) { t.Put_File(with([](Record& r) { r[3] = 4; })); },
          "Saved Game Damaged"},
         {"duplicate numbers",  // cell (1, 2) holds 1 as cell (1, 1) does; 5 is missing
          [&](SessionTest& t) { t.Put_File(with([](Record& r) { r[SessionCellOffset(1, 2)] = 1; })); },
@@ -244,7 +247,9 @@ TEST_F(SessionTest, AFileThatCannotBeLoadedIsToldAndChangesNothing) {
         fs::remove_all(Path());
         c.prepare(*this);
         const bool was_file = fs::is_regular_file(Path());
-        const std::string file_before = File_Bytes();
+        // A link into /proc cannot be read back: the link itself must stay.
+        auto file_now = [&] { return fs::is_symlink(Path()) ? fs::read_symlink(Path()).string() : File_Bytes(); };
+        const std::string file_before = file_now();
         const GameState before = GameState::Now();
 
         Load_Session();
@@ -254,8 +259,46 @@ TEST_F(SessionTest, AFileThatCannotBeLoadedIsToldAndChangesNothing) {
         kit::clear_event_queue();
         EXPECT_TRUE(GameState::Now() == before) << "the game changed";
         EXPECT_EQ(fs::is_regular_file(Path()), was_file);
-        EXPECT_EQ(File_Bytes(), file_before);
+        EXPECT_EQ(file_now(), file_before);
         EXPECT_EQ(shown, Message_Screen(c.message));
+    }
+}
+
+// The program reads the record's first 154 bytes, GridSize's low byte and
+// the Difficulty byte as it is: such files load.
+TEST_F(SessionTest, LoadTakesTheRecordAsTheProgramReadsIt) {
+    const struct {
+        const char* what;
+        std::function<std::string()> file;
+        uint8_t difficulty;
+    } cases[] = {
+        {"bytes after the record", [] { return Bytes(KnownRecord) + "more"; }, 2},
+        {"GridSize with a high byte",
+         [] {
+             Record r = KnownRecord;
+             r[2] = 1;
+             return Bytes(r);
+         },
+         2},
+        {"Difficulty not of the board's size",
+         [] {
+             Record r = KnownRecord;
+             r[3] = 3;
+             return Bytes(r);
+         },
+         3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Start_Machine();
+        Put_File(c.file());
+        Load_Session();
+        EXPECT_TRUE(host.waits.empty()) << "no message";
+        EXPECT_TRUE(GameStarted);
+        EXPECT_EQ(GridSize, 4);
+        EXPECT_EQ(LaidOutGridSize, 4);
+        EXPECT_EQ(Difficulty, c.difficulty);
+        EXPECT_EQ(Board[2][2].Number, KnownRecord[SessionCellOffset(2, 2)]);
     }
 }
 
@@ -329,7 +372,9 @@ TEST_F(SessionTest, ASaveThatCannotBeMadeIsToldAndKeepsTheOldFile) {
             Show_Menu_Bar();
         }
         const bool was_file = fs::is_regular_file(Path());
-        const std::string file_before = File_Bytes();
+        // A link into /proc cannot be read back: the link itself must stay.
+        auto file_now = [&] { return fs::is_symlink(Path()) ? fs::read_symlink(Path()).string() : File_Bytes(); };
+        const std::string file_before = file_now();
         const std::vector<std::string> folder_before = [&] {
             std::vector<std::string> names;
             for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
@@ -344,7 +389,7 @@ TEST_F(SessionTest, ASaveThatCannotBeMadeIsToldAndKeepsTheOldFile) {
         kit::clear_event_queue();
         EXPECT_TRUE(GameState::Now() == before);
         EXPECT_EQ(fs::is_regular_file(Path()), was_file);
-        EXPECT_EQ(File_Bytes(), file_before);
+        EXPECT_EQ(file_now(), file_before);
         std::vector<std::string> folder_after;
         for (const auto& entry : fs::directory_iterator(folder)) folder_after.push_back(entry.path().filename());
         std::sort(folder_after.begin(), folder_after.end());
@@ -369,6 +414,9 @@ TEST(SessionRecordTest, OnlyARecordOfAWholeLayoutIsUsable) {
         {"PictureIndex 3", 0, 3, true},
         {"PictureIndex 4", 0, 4, false},
         {"Difficulty 0", 3, 0, false},
+        {"Difficulty 4", 3, 4, false},
+        {"Difficulty 3 on a 4 x 4 board", 3, 3, true},
+        {"GridSize with a high byte", 2, 1, true},
         {"a leftover cell's Number", SessionCellOffset(5, 3), 99, true},
         {"a leftover cell's X", SessionCellOffset(2, 5) + 2, 7, true},
         {"the gap's Number", SessionCellOffset(3, 3), 1, false},

@@ -34,6 +34,9 @@ class BadScripts(unittest.TestCase):
         # The name would end at the NUL: 'a' would be written instead.
         ("shot a\0b.png", "shot: FILE holds a NUL byte"),
         ("dump a\0", "dump: FILE holds a NUL byte"),
+        # What a terminal would obey is shown, not sent to it.
+        ("jump\x1b[2J 1", "unknown command 'jump\\x1b[2J'"),
+        ("key \x07\x1b]0;owned\x07", "unknown key '\\x07\\x1b]0;owned\\x07'"),
     ]
 
     def test_a_bad_line_is_named_and_nothing_runs(self):
@@ -58,6 +61,7 @@ class BadOptions(unittest.TestCase):
         (["--memory", "high=5"], "unknown memory kind 'high'"),
         (["--no-sound=yes"], "--no-sound takes no value"),
         (["--text"], "--text needs a value"),
+        (["--time", "\x1b[31m"], "--time: '\\x1b[31m'"),
     ]
 
     def test_a_bad_option_is_named_and_nothing_runs(self):
@@ -74,12 +78,13 @@ class BadOptions(unittest.TestCase):
 
     def test_a_script_that_cannot_be_read_is_named(self):
         folder = tempfile.mkdtemp(prefix="tessera-")
-        for path in ["/no/such/script.txt", folder]:
+        for path, shown in [("/no/such/script.txt", "/no/such/script.txt"), (folder, folder),
+                            ("/no/\x1b[2J", "/no/\\x1b[2J")]:
             with self.subTest(path=path):
                 done = subprocess.run([harness.runner_path(), "--script", path], capture_output=True,
                                       timeout=60, stdin=subprocess.DEVNULL)
                 self.assertEqual(done.returncode, 2)
-                self.assertIn(f"cannot read the script '{path}'", done.stderr.decode())
+                self.assertIn(f"cannot read the script '{shown}'", done.stderr.decode())
                 self.assertEqual(done.stdout, b"")
 
 

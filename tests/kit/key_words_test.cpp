@@ -24,6 +24,7 @@ constexpr KeyModifiers Shift{.shift = true};
 constexpr KeyModifiers Caps{.caps_lock = true};
 constexpr KeyModifiers Ctrl{.ctrl = true};
 constexpr KeyModifiers Alt{.alt = true};
+constexpr KeyModifiers CtrlShift{.shift = true, .ctrl = true};
 constexpr KeyModifiers NumLock{.num_lock = true};
 constexpr KeyModifiers NumLockShift{.shift = true, .num_lock = true};
 
@@ -37,6 +38,9 @@ const WordCase Cases[] = {
     {"Y with caps lock", PcKey::Y, 0, Caps, 0x1559},
     {"z on the Y key of a German layout", PcKey::Y, 'z', Plain, 0x157A},
     {"ctrl z on that key", PcKey::Y, 'z', Ctrl, 0x151A},
+    {"ctrl z", PcKey::Z, 0, Ctrl, 0x2C1A},
+    {"ctrl shift z types ctrl y, for redo", PcKey::Z, 0, CtrlShift, 0x1519},
+    {"ctrl shift y", PcKey::Y, 0, CtrlShift, 0x1519},
     {"a symbol outside ASCII falls back to the US one", PcKey::Semicolon, static_cast<char>(0xF6), Plain, 0x273B},
     {"shifted 1", PcKey::Digit1, 0, Shift, 0x0221},
     {"a layout's symbol is shifted as the US keyboard shifts it", PcKey::Digit7, '/', Shift, 0x083F},

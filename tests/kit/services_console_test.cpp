@@ -108,4 +108,33 @@ TEST_F(ConsoleTest, ReadKeyWaitsForTheNextKey) {
 
 TEST_F(ConsoleTest, ReadKeyWithNoKeyToComeStalls) { EXPECT_THROW(kit::read_key(), test::Stalled); }
 
+// What the closing screen does: a question, the key that answers it, a clear,
+// and maybe lines that are then left for the player to read.
+TEST_F(ConsoleTest, TextWrittenAfterTheLastKeyIsLeftToRead) {
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(kit::core::text_left_to_read());
+    kit::console_write("Would you like to print out an order form? (Y/N):");
+    EXPECT_TRUE(kit::core::text_left_to_read());
+    kit::core::inject_key(0x1559);
+    kit::key_available();
+    EXPECT_TRUE(kit::core::text_left_to_read()) << "a key waiting is not read yet";
+    kit::read_key();
+    EXPECT_FALSE(kit::core::text_left_to_read());
+    kit::console_clear();
+    kit::console_write("");
+    EXPECT_FALSE(kit::core::text_left_to_read()) << "nothing was written";
+    kit::console_write("Unable to access printer....");
+    kit::console_end_line();
+    EXPECT_TRUE(kit::core::text_left_to_read());
+    kit::console_clear();
+    EXPECT_FALSE(kit::core::text_left_to_read()) << "a clear leaves nothing to read";
+    kit::console_write("again");
+    kit::core::console_mode_switched();
+    EXPECT_FALSE(kit::core::text_left_to_read());
+    kit::console_write("once more");
+    kit::core::start(host, kit::core::Settings{}, 0, nullptr);
+    EXPECT_FALSE(kit::core::text_left_to_read()) << "a new run starts with nothing";
+    testing::internal::GetCapturedStdout();
+}
+
 }  // namespace

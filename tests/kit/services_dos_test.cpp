@@ -126,6 +126,7 @@ TEST_F(DosTest, TheHostHearsOfEachWrittenFileWhenItIsClosed) {
     EXPECT_EQ(host.files_written.size(), 1u);
 
     ASSERT_EQ(kit::file_open_rw(file, "qorsave.dat"), kit::Ok);
+    kit::file_write(file, record, 1);
     ASSERT_EQ(kit::file_open_read(file, "ODERFORM.TXT"), kit::Ok);  // closes the read-write one first
     EXPECT_EQ(host.files_written, (std::vector<std::string>{"qorsave.dat", "qorsave.dat"}));
     kit::file_close(file);
@@ -156,15 +157,6 @@ TEST_F(DosTest, ShortReadIsFault100) {
     uint8_t record[154];
     EXPECT_EQ(ending_code([&] { kit::file_read(file, record, sizeof record); }), 100);
     EXPECT_EQ(kit::exit_code(), 100);
-}
-
-TEST_F(DosTest, WriteToAFullDeviceIsFault101) {
-    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
-    fs::create_symlink("/dev/full", "full");
-    kit::File file;
-    ASSERT_EQ(kit::file_open_rw(file, "full"), kit::Ok);
-    const uint8_t bytes[154] = {};
-    EXPECT_EQ(ending_code([&] { kit::file_write(file, bytes, sizeof bytes); }), 101);
 }
 
 TEST_F(DosTest, OtherFailuresEndWithTheSystemErrorNumber) {

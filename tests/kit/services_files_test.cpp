@@ -185,15 +185,24 @@ TEST_F(FilesTest, ACreateThatCannotReplaceTheFileFailsAndChangesNothing) {
     }
 }
 
-// A device takes the bytes as they come; a link to a file stays a link, and
-// the file it leads to is the one replaced.
-TEST_F(FilesTest, DevicesAreWrittenAsTheyAreAndLinksStay) {
+// Only a regular file is the game's: a FIFO nobody writes to or reads from,
+// or a device, is a file that cannot be opened or created, at once and
+// without waiting on it; the thing itself is left alone. A link to a file
+// stays a link, and the file it leads to is the one replaced.
+TEST_F(FilesTest, OnlyRegularFilesAreTheGamesAndLinksStay) {
+    ASSERT_EQ(::mkfifo("fifo", 0644), 0);
     fs::create_symlink("/dev/null", "device");
-    kit::File file;
-    ASSERT_EQ(kit::file_create(file, "device"), kit::Ok);
-    kit::file_write(file, NewRecord.data(), 154);
-    EXPECT_EQ(kit::file_close_checked(file), kit::Ok);
+    fs::create_symlink("fifo", "to-fifo");
+    for (const char* name : {"fifo", "device", "to-fifo"}) {
+        SCOPED_TRACE(name);
+        kit::File file;
+        EXPECT_EQ(kit::file_open_read(file, name), kit::ErrFile);
+        EXPECT_EQ(kit::file_open_rw(file, name), kit::ErrFile);
+        EXPECT_EQ(kit::file_create(file, name), kit::ErrFile);
+    }
+    EXPECT_TRUE(fs::is_fifo("fifo"));
     EXPECT_TRUE(fs::is_symlink("device"));
+    kit::File file;
 
     fs::create_directory("elsewhere");
     put_file("elsewhere/saved", OldRecord);
@@ -204,6 +213,22 @@ TEST_F(FilesTest, DevicesAreWrittenAsTheyAreAndLinksStay) {
     EXPECT_TRUE(fs::is_symlink("qorsave.dat"));
     EXPECT_EQ(file_bytes("elsewhere/saved"), "ZZZ");
     EXPECT_EQ(names_in("elsewhere"), std::vector<std::string>{"saved"});
+}
+
+// Load opens the session for reading and writing and only reads it: the host
+// hears of no write (it would store, or note, a file nobody changed).
+TEST_F(FilesTest, AFileOpenedForWritingButOnlyReadIsNoNews) {
+    put_file("qorsave.dat", OldRecord);
+    kit::File file;
+    ASSERT_EQ(kit::file_open_rw(file, "qorsave.dat"), kit::Ok);
+    uint8_t record[3];
+    kit::file_read(file, record, sizeof record);
+    kit::file_close(file);
+    EXPECT_TRUE(host.files_written.empty());
+    ASSERT_EQ(kit::file_open_rw(file, "qorsave.dat"), kit::Ok);
+    kit::file_write(file, record, 1);
+    kit::file_close(file);
+    EXPECT_EQ(host.files_written, std::vector<std::string>{"qorsave.dat"});
 }
 
 // The program ends while a created file is still open: the old file stays.

@@ -15,6 +15,7 @@ from collections import deque
 from PIL import Image
 
 import harness
+import session_file_test
 
 ASSETS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets")
 GRID = 3
@@ -203,6 +204,7 @@ class HintsToTheWin(unittest.TestCase):
     def setUpClass(cls):
         cls.start = numbers(opening())
         cls.hints = []
+        cls.steps = []
         follow = ""
         cls.first_hint = None
         for _ in range(40):
@@ -217,7 +219,8 @@ class HintsToTheWin(unittest.TestCase):
                 cls.first_hint = (run, dump)
             cls.hints.append(tile)
             x, y = centre_of(dump, tile)
-            follow += f"click {x} {y}\nwait 1000\n"
+            cls.steps.append(f"click {x} {y}\nwait 1000\n")
+            follow += cls.steps[-1]
         cls.winning = OPENING + follow + "dump won.json\n" + ENDING
         cls.folder = tempfile.mkdtemp(prefix="tessera-records-")
         cls.records = os.path.join(cls.folder, "state", "tessera", "records")
@@ -263,6 +266,56 @@ class HintsToTheWin(unittest.TestCase):
         with open(self.records) as f:
             self.assertEqual(f.read().splitlines()[0], "tessera-records 1")
         self.assertEqual(run.stderr, "")
+
+    def test_undo_and_redo_on_the_way_leave_the_moves_of_the_way(self):
+        # After the first hint's slide: taken back (Backspace), made again
+        # (Ctrl+Y), taken back (Ctrl+Z) and made again by hand.
+        detour = ("key 0x0E08\nwait 1000\ndump undone.json\nkey 0x1519\nwait 1000\ndump redone.json\n"
+                  "key 0x2C1A\nwait 1000\n" + self.steps[0])
+        script = OPENING + self.steps[0] + detour + "".join(self.steps[1:]) + "dump won.json\n" + ENDING
+        run = play(script, records=self.records)
+        self.assertEqual(run.status, 0, run.stderr)
+        self.assertEqual(numbers(run.dump("undone.json")), self.start)
+        self.assertEqual(run.dump("undone.json")["moves"], 1)
+        self.assertEqual(run.dump("redone.json")["moves"], 2)
+        won = run.dump("won.json")
+        moves = len(self.hints) + 1
+        self.assertTrue(won["won"])
+        self.assertEqual(won["moves"], moves)
+        self.assertEqual(won["records"], [{"picture": 1, "size": 3, "moves": moves, "time_ms": won["time_ms"]}])
+
+    def saved_one_move_from_the_end(self):
+        """A folder holding the game saved one move before the win, and the save's dump."""
+        saving = play(OPENING + "".join(self.steps[:-1]) + session_file_test.click((160, 100), "rclick") +
+                      session_file_test.command(2) + "wait 500\ndump saved.json\n" + session_file_test.QUIT)
+        self.assertEqual(saving.status, 0, saving.stderr)
+        return saving.folder, saving.dump("saved.json")
+
+    def load_and_win(self, folder):
+        script = ("wait 2000\n" + session_file_test.command(1) + "wait 2000\ndump loaded.json\n" + self.steps[-1] +
+                  "dump won.json\n" + ENDING)
+        return harness.run(script, folder=folder, options=["--companion", "--records", self.records])
+
+    def test_a_loaded_game_goes_on_with_its_moves_and_time(self):
+        folder, saved = self.saved_one_move_from_the_end()
+        run = self.load_and_win(folder)
+        loaded, won = run.dump("loaded.json"), run.dump("won.json")
+        self.assertEqual(loaded["moves"], saved["moves"])
+        self.assertGreaterEqual(loaded["time_ms"], saved["time_ms"])
+        moves = len(self.hints) + 1
+        self.assertEqual(won["moves"], moves)
+        self.assertEqual(won["records"], [{"picture": 1, "size": 3, "moves": moves, "time_ms": won["time_ms"]}])
+
+    def test_a_loaded_game_without_its_note_sets_no_record_and_says_so(self):
+        folder, _ = self.saved_one_move_from_the_end()
+        os.remove(os.path.join(folder, "qorsave.companion"))
+        run = self.load_and_win(folder)
+        loaded, won = run.dump("loaded.json"), run.dump("won.json")
+        self.assertEqual(loaded["moves"], 0)
+        self.assertTrue(loaded["title"].endswith(" - loaded, no records"), loaded["title"])
+        self.assertTrue(won["won"])
+        self.assertEqual(won["records"], [])
+        self.assertFalse(os.path.exists(self.records))
 
     def test_without_records_the_title_tells_only_the_game(self):
         won = play(self.winning).dump("won.json")

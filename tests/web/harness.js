@@ -1,14 +1,13 @@
-// What the page's tests share: a static server for build/web/page on this
+// What the page's tests share: the page's server for build/web/page on this
 // machine only, Debian's Chromium driven headless by playwright-core (no
 // browser of its own is downloaded), and helpers that play the game through
-// real mouse and key events and read the machine back through window.tessera.
+// real mouse, touch and key events and read the machine back through
+// window.tessera.
 'use strict';
 
 const fs = require('node:fs');
-const http = require('node:http');
 const path = require('node:path');
-const zlib = require('node:zlib');
-const { execFileSync } = require('node:child_process');
+const { execFileSync, spawn } = require('node:child_process');
 const { chromium } = require('playwright-core');
 
 const Root = path.resolve(__dirname, '..', '..');
@@ -21,60 +20,35 @@ const ChromiumArgs = ['--no-sandbox', '--disable-gpu', '--disable-background-net
 const ScreenWidth = 320;
 const ScreenHeight = 200;
 
-const ContentTypes = {
-  '.html': 'text/html; charset=utf-8',
-  '.js': 'text/javascript; charset=utf-8',
-  '.wasm': 'application/wasm',
-};
-
-// Serves the page's folder on 127.0.0.1 at a free port, compressed with gzip
-// when the browser asks for it, as a web server would.
+// Serves the page's folder on 127.0.0.1 at a free port with the project's own
+// server (tools/web_server.py, as tools/web.sh serves it: the build's gzip
+// twins, ETags, no-cache). Gives { server: { close() }, url }.
 function startServer(dir = PageDir) {
-  const compressed = new Map();   // path -> { mtimeMs, body }, so each file is compressed once
-  const gzipped = (file, body) => {
-    const mtimeMs = fs.statSync(file).mtimeMs;
-    const known = compressed.get(file);
-    if (known && known.mtimeMs === mtimeMs) return known.body;
-    const packed = zlib.gzipSync(body, { level: 9 });
-    compressed.set(file, { mtimeMs, body: packed });
-    return packed;
-  };
-  const server = http.createServer((request, response) => {
-    const url = new URL(request.url, 'http://127.0.0.1');
-    const name = url.pathname === '/' ? 'index.html' : decodeURIComponent(url.pathname.slice(1));
-    const type = ContentTypes[path.extname(name)];
-    if (!type || name.includes('/') || name.includes('\\') || name.startsWith('.')) {
-      response.writeHead(404, { 'Content-Type': 'text/plain' });
-      response.end('not found');
-      return;
-    }
-    const file = path.join(dir, name);
-    fs.readFile(file, (error, body) => {
-      if (error) {
-        response.writeHead(404, { 'Content-Type': 'text/plain' });
-        response.end('not found');
-        return;
-      }
-      const headers = { 'Content-Type': type, 'Cache-Control': 'no-cache' };
-      if (/\bgzip\b/.test(request.headers['accept-encoding'] || '')) {
-        body = gzipped(file, body);
-        headers['Content-Encoding'] = 'gzip';
-      }
-      headers['Content-Length'] = body.length;
-      response.writeHead(200, headers);
-      response.end(body);
-    });
-  });
+  const child = spawn('/usr/bin/python3', [path.join(Root, 'tools', 'web_server.py'), '--port', '0', '--quiet', dir],
+                      { stdio: ['ignore', 'pipe', 'pipe'] });
+  let out = '';
+  let errors = '';
+  child.stderr.on('data', (chunk) => { errors += chunk; });
   return new Promise((resolve, reject) => {
-    server.once('error', reject);
-    server.listen(0, '127.0.0.1', () => {
-      resolve({ server, url: `http://127.0.0.1:${server.address().port}/` });
+    child.stdout.on('data', (chunk) => {
+      out += chunk;
+      const newline = out.indexOf('\n');
+      if (newline >= 0) resolve({ server: { close: () => child.kill() }, url: out.slice(0, newline).trim() });
     });
+    child.once('error', reject);
+    child.once('exit', (code) => reject(new Error(`the page's server ended (${code}): ${errors}`)));
   });
 }
 
 function launchBrowser() {
   return chromium.launch({ executablePath: Chromium, args: ChromiumArgs, headless: true });
+}
+
+// A browser with a profile of its own in `folder` (not a private window),
+// as one context.
+function launchProfile(folder, options = {}) {
+  return chromium.launchPersistentContext(folder, { executablePath: Chromium, args: ChromiumArgs, headless: true,
+                                                    ...options });
 }
 
 // A page whose console errors and uncaught exceptions are collected in
@@ -165,6 +139,43 @@ async function clickScreen(page, x, y, options = {}) {
   await page.mouse.up(options);
 }
 
+// A phone's browser: a touch screen, no mouse, the page at its width.
+const Phone = { portrait: { width: 390, height: 844 }, landscape: { width: 844, height: 390 } };
+
+function phoneContext(browser, viewport = Phone.portrait) {
+  return browser.newContext({ viewport, isMobile: true, hasTouch: true, deviceScaleFactor: 3 });
+}
+
+// A finger's tap over the middle of screen pixel (x, y).
+async function tapScreen(page, x, y) {
+  const point = await pagePoint(page, x, y);
+  await page.touchscreen.tap(point.x, point.y);
+}
+
+// Fingers moved over the page as the touch screen reports them: `strokes`
+// is one list of page points for each finger, all of the same length; the
+// fingers go down at their first points together, move through the rest
+// and lift.
+async function touchStrokes(page, strokes) {
+  const cdp = await page.context().newCDPSession(page);
+  const at = (step) => strokes.map((points, id) => ({ x: points[step].x, y: points[step].y, id }));
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: at(0) });
+  for (let step = 1; step < strokes[0].length; step += 1) {
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: at(step) });
+  }
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  await cdp.detach();
+}
+
+// Page points from `from` to `to` (screen pixels) in `steps` even steps.
+async function screenPath(page, from, to, steps = 6) {
+  const points = [];
+  for (let i = 0; i <= steps; i += 1) {
+    points.push(await pagePoint(page, from.x + ((to.x - from.x) * i) / steps, from.y + ((to.y - from.y) * i) / steps));
+  }
+  return points;
+}
+
 // The screen as the headless runner shoots it after `script` (its shot
 // command names the file SHOT): RGB triples, row by row. The game runs in a
 // folder of its own holding `files` ({ name: { bytes, mode } }).
@@ -238,7 +249,7 @@ function boardNumbers(s) {
 
 module.exports = {
   PageDir, Headless, ScreenWidth, ScreenHeight,
-  startServer, launchBrowser, openPage, pressPlay, state, waitForState, waitUntilStill, waitForSteadyBoard,
-  clickScreen, pagePoint,
+  startServer, launchBrowser, launchProfile, openPage, pressPlay, state, waitForState, waitUntilStill, waitForSteadyBoard,
+  clickScreen, pagePoint, Phone, phoneContext, tapScreen, touchStrokes, screenPath,
   headlessScreen, pageScreen, compareScreens, boardNumbers, summary,
 };

@@ -2,12 +2,13 @@
 // arrow key becomes a left press at the tile's middle, handed over and
 // recorded as the player's click would be (the key itself is neither), and
 // the pointer comes back; the settings it takes from the environment.
-#include "platform/desktop/companion_glue.h"
+#include "companion/companion_host.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -16,12 +17,12 @@
 
 #include "platform/core/printer_device.h"
 #include "platform/desktop/desktop_host.h"
+#include "platform/desktop/settings.h"
 #include "platform/host.h"
 #include "platform/kit.h"
 
 namespace {
 
-using kit::desktop::CompanionGlue;
 using kit::desktop::DesktopHost;
 
 GameView shown;
@@ -52,17 +53,19 @@ std::vector<std::string> lines_of(const std::string& path) {
     return lines;
 }
 
-TEST(CompanionGlue, AnArrowIsAPressAtTheTileAndIsRecordedAsAClick) {
+TEST(CompanionInWindow, AnArrowIsAPressAtTheTileAndIsRecordedAsAClick) {
     ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0) << SDL_GetError();
     const std::string path = ::testing::TempDir() + "companion_glue_recording.txt";
     kit::desktop::Window window;
     DesktopHost host(window, kit::core::PrinterDevice::unreachable(), std::make_unique<std::ofstream>(path));
-    kit::desktop::CompanionSettings settings;  // on, no records, no shuffle
-    CompanionGlue companion(settings, kit::desktop::GameHooks{fake_view, nullptr});
-    host.accompany(&companion);
+    tessera::companion::Options options;  // no records, no solver
+    options.press = [&host](int x, int y) { host.press_for_companion(x, y); };
+    tessera::companion::Display display;
+    tessera::companion::CompanionHost beside(host, display, tessera::companion::GameHooks{fake_view, nullptr},
+                                             std::move(options), std::nullopt, std::cerr);
     kit::core::Settings machine;
     machine.sound_present = false;
-    kit::core::start(host, machine, 0, nullptr);
+    kit::core::start(beside, machine, 0, nullptr);
     host.begin({}, false, 1.0);
     ASSERT_EQ(kit::mouse_init(), 0);
     kit::event_handler(kit::EventLeftPress | kit::EventKey);
@@ -104,37 +107,32 @@ TEST(CompanionGlue, AnArrowIsAPressAtTheTileAndIsRecordedAsAClick) {
     SDL_Quit();
 }
 
-TEST(CompanionGlue, SettingsFromTheEnvironment) {
-    auto settings = [](std::map<std::string, std::string> variables, std::vector<std::string>& problems) {
-        return kit::desktop::companion_settings(
-            [&](const char* name) -> const char* {
-                auto found = variables.find(name);
-                return found == variables.end() ? nullptr : found->second.c_str();
-            },
-            problems);
+TEST(CompanionInWindow, SettingsFromTheEnvironment) {
+    auto settings = [](std::map<std::string, std::string> variables) {
+        return kit::desktop::parse_settings([&](const char* name) -> const char* {
+            auto found = variables.find(name);
+            return found == variables.end() ? nullptr : found->second.c_str();
+        });
     };
-    std::vector<std::string> problems;
-    kit::desktop::CompanionSettings plain = settings({{"HOME", "/home/p"}}, problems);
-    EXPECT_TRUE(plain.on);
-    EXPECT_EQ(plain.records_path, "/home/p/.local/state/tessera/records");
-    EXPECT_FALSE(plain.shuffle_seed.has_value());
-    EXPECT_TRUE(problems.empty());
+    kit::desktop::ParsedSettings plain = settings({});
+    EXPECT_TRUE(plain.settings.companion);
+    EXPECT_FALSE(plain.settings.shuffle_seed.has_value());
+    EXPECT_TRUE(plain.problems.empty());
 
-    kit::desktop::CompanionSettings asked = settings(
-        {{"HOME", "/home/p"}, {"XDG_STATE_HOME", "/s"}, {"TESSERA_COMPANION", "0"}, {"TESSERA_SHUFFLE", "fresh"}},
-        problems);
-    EXPECT_FALSE(asked.on);
-    EXPECT_EQ(asked.records_path, "/s/tessera/records");
-    EXPECT_TRUE(asked.shuffle_seed.has_value());
-    EXPECT_TRUE(problems.empty());
+    // The words of every switch: off as TESSERA_SOUND takes it.
+    for (const char* off : {"0", "off", "OFF", " no ", "false"}) {
+        kit::desktop::ParsedSettings asked = settings({{"TESSERA_COMPANION", off}, {"TESSERA_SHUFFLE", "fresh"}});
+        EXPECT_FALSE(asked.settings.companion) << off;
+        EXPECT_TRUE(asked.settings.shuffle_seed.has_value());
+        EXPECT_TRUE(asked.problems.empty()) << off;
+    }
 
-    kit::desktop::CompanionSettings odd =
-        settings({{"HOME", "/h"}, {"TESSERA_COMPANION", "maybe"}, {"TESSERA_SHUFFLE", "new"}}, problems);
-    EXPECT_TRUE(odd.on);
-    EXPECT_FALSE(odd.shuffle_seed.has_value());
-    ASSERT_EQ(problems.size(), 2u);
-    EXPECT_NE(problems[0].find("TESSERA_COMPANION=maybe"), std::string::npos) << problems[0];
-    EXPECT_NE(problems[1].find("TESSERA_SHUFFLE=new"), std::string::npos) << problems[1];
+    kit::desktop::ParsedSettings odd = settings({{"TESSERA_COMPANION", "maybe"}, {"TESSERA_SHUFFLE", "new"}});
+    EXPECT_TRUE(odd.settings.companion);
+    EXPECT_FALSE(odd.settings.shuffle_seed.has_value());
+    ASSERT_EQ(odd.problems.size(), 2u);
+    EXPECT_NE(odd.problems[0].find("TESSERA_COMPANION=\"maybe\""), std::string::npos) << odd.problems[0];
+    EXPECT_NE(odd.problems[1].find("TESSERA_SHUFFLE=\"new\""), std::string::npos) << odd.problems[1];
 }
 
 }  // namespace

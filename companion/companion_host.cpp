@@ -1,0 +1,183 @@
+#include "companion/companion_host.h"
+
+#include <climits>
+
+#include "companion/overlay.h"
+#include "platform/files/whole_file.h"
+
+namespace tessera::companion {
+
+CompanionHost::CompanionHost(kit::core::FrontEndHost& inner, Display& display, GameHooks hooks,
+                             std::optional<Options> companion, std::optional<uint32_t> seed, std::ostream& errors)
+    : inner_(inner), display_(display), hooks_(hooks), seed_(seed), errors_(errors) {
+    if (companion && hooks_.view) {
+        own_pictures_ = std::make_unique<OwnPictures>(companion->own_pictures_folder, errors_);
+        own_pictures_->load();
+        companion_ = std::make_unique<Companion>(std::move(*companion), errors_);
+    }
+    inner_.accompany(*this, *this);
+}
+
+void CompanionHost::look(int64_t clock_ns) {
+    // The game clears its generator before its first kit call, which is what
+    // brings the clock, and so this host, here first.
+    if (seed_ && hooks_.seed_random) {
+        hooks_.seed_random(*seed_);
+        seed_.reset();
+    }
+    if (!companion_) return;
+    const GameView view = hooks_.view();
+    if (view.PictureIndex >= 1 && view.PictureIndex <= 3) picture_index_ = view.PictureIndex;
+    // The game's pictures change only here, between its own calls.
+    for (const int index : own_pictures_->take_changes()) {
+        const std::vector<uint8_t>* file = own_pictures_->file_of(index);
+        if (hooks_.replace_picture)
+            hooks_.replace_picture(static_cast<uint8_t>(index), file ? file->data() : nullptr,
+                                   file ? static_cast<uint32_t>(file->size()) : 0);
+        companion_->set_picture_name(index, own_pictures_->name_of(index));
+    }
+    companion_->observe(hooks_.view(), clock_ns);
+    // The game bumps its count once the loaded board is in place, after the
+    // changes that dealt it afresh.
+    if (view.SessionsLoaded != sessions_loaded_) {
+        sessions_loaded_ = view.SessionsLoaded;
+        companion_->session_loaded(note_of_saved_session(), clock_ns);
+    }
+    tell_display(clock_ns);
+}
+
+std::string CompanionHost::game_file(std::string_view name) {
+    const std::string& folder = kit::core::settings().game_folder;
+    if (folder.empty()) return std::string(name);
+    return folder.back() == '/' ? folder + std::string(name) : folder + "/" + std::string(name);
+}
+
+std::optional<SessionNote> CompanionHost::note_of_saved_session() const {
+    constexpr size_t LargestRecord = 4096, LargestNote = 256 * 1024;
+    const files::ReadFile record = files::read_file(game_file(SessionFileName), LargestRecord);
+    const files::ReadFile text = files::read_file(game_file(SessionNoteName), LargestNote);
+    if (!record.error.empty() || !text.error.empty() || !record.found || !text.found) return std::nullopt;
+    std::optional<SessionNote> note = parse_session_note(text.bytes);
+    if (!note || note->record != record.bytes) return std::nullopt;
+    return note;
+}
+
+void CompanionHost::own_picture(std::vector<uint8_t> pcx, std::string name) {
+    if (own_pictures_) own_pictures_->keep(picture_index_, std::move(pcx), std::move(name));
+}
+
+void CompanionHost::built_in_pictures() {
+    if (own_pictures_) own_pictures_->forget_all();
+}
+
+void CompanionHost::file_written(std::string_view name) {
+    inner_.file_written(name);
+    if (!companion_ || name != SessionFileName) return;
+    const files::ReadFile record = files::read_file(game_file(SessionFileName), 4096);
+    if (!record.found || !record.error.empty()) return;
+    const std::string note = format_session_note(companion_->note_for(record.bytes, kit::core::clock_ns()));
+    if (const std::string error = files::replace_file(game_file(SessionNoteName), note); !error.empty()) {
+        errors_ << "tessera: cannot keep the moves of the saved game beside it: " << error << std::endl;
+        return;
+    }
+    // A host that keeps the game's folder in storage of its own keeps it too.
+    inner_.file_written(SessionNoteName);
+}
+
+void CompanionHost::tell_display(int64_t clock_ns) {
+    const StatusKey key = companion_->status_key(clock_ns);
+    if (key != status_key_) {
+        status_key_ = key;
+        display_.show_status(companion_->status(clock_ns));
+    }
+    if (shown_at(clock_ns) != shown_) display_.show_layer();
+}
+
+void CompanionHost::service() {
+    look(kit::core::clock_ns());
+    inner_.service();
+}
+
+void CompanionHost::idle(int64_t deadline_ns) {
+    if (companion_) {
+        // The game waits: a press the companion gave has been taken and
+        // answered, unless the front end still holds it. One it gives now is
+        // the game's to take before the clock moves on.
+        const uint64_t presses = companion_->presses_given();
+        if (!inner_.input_waiting()) companion_->game_waiting();
+        look(kit::core::clock_ns());
+        if (companion_->presses_given() != presses && !inner_.input_waiting()) return;
+    } else {
+        look(kit::core::clock_ns());
+    }
+    inner_.idle(deadline_ns);
+}
+
+// ---------------------------------------------------------------- input
+
+void CompanionHost::pointer_moved(int x, int y) {
+    // The companion's presses leave the pointer where the player put it.
+    if (companion_) companion_->pointer_moved(x, y);
+    kit::core::inject_mouse_move(x, y);
+}
+
+bool CompanionHost::key_pressed(uint16_t key_word) {
+    if (companion_) {
+        // The companion judges the key by the game as it is at this moment.
+        look(kit::core::clock_ns());
+        if (companion_->key_down(key_word)) {
+            tell_display(kit::core::clock_ns());
+            return false;
+        }
+    }
+    kit::core::inject_key(key_word);
+    return true;
+}
+
+void CompanionHost::key_released(uint16_t key_word) {
+    if (!companion_) return;
+    look(kit::core::clock_ns());
+    companion_->key_up(key_word);
+    tell_display(kit::core::clock_ns());
+}
+
+void CompanionHost::middle_button(bool down) {
+    if (!companion_) return;
+    companion_->middle_button(down);
+    tell_display(kit::core::clock_ns());
+}
+
+void CompanionHost::hint_delivered(HintAnswer answer) {
+    if (companion_) companion_->hint_delivered(std::move(answer));
+}
+
+// ---------------------------------------------------------------- what is shown
+
+int64_t CompanionHost::look_while_waiting(int64_t clock_ns) {
+    if (!companion_) return INT64_MAX;
+    look(clock_ns);
+    return companion_->next_change_ns(clock_ns);
+}
+
+CompanionHost::Shown CompanionHost::shown_at(int64_t clock_ns) const {
+    Shown shown;
+    if (!companion_ || kit::core::frame().text_mode || !companion_->overlay_showing(clock_ns)) return shown;
+    shown.drawn = true;
+    shown.peek = companion_->peeking();
+    shown.hint = companion_->hint_tile_at(clock_ns);
+    return shown;
+}
+
+const uint8_t* CompanionHost::layer(int64_t clock_ns) {
+    shown_ = shown_at(clock_ns);
+    if (!shown_.drawn) return nullptr;
+    layer_.resize(size_t{ScreenWidth} * ScreenHeight);
+    companion_->draw_overlay(kit::core::frame().screen, layer_.data(), clock_ns);
+    return layer_.data();
+}
+
+Status CompanionHost::status() const {
+    return companion_ ? companion_->status(kit::core::clock_ns()) : Status{};
+}
+
+}  // namespace tessera::companion

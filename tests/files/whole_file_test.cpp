@@ -1,0 +1,154 @@
+// Files replaced whole and read whole: what a failure leaves, what is never
+// waited on, links, permissions, setting a damaged file aside, and the lock
+// two copies of the program take in turn.
+#include "platform/files/whole_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace files = tessera::files;
+
+class WholeFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::path(::testing::TempDir()) /
+              ("whole_file_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override {
+        fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add);
+        fs::remove_all(dir);
+    }
+    std::string at(const std::string& name) const { return (dir / name).string(); }
+    static std::string text(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+    std::vector<std::string> names() const {
+        std::vector<std::string> found;
+        for (const auto& entry : fs::directory_iterator(dir)) found.push_back(entry.path().filename().string());
+        std::sort(found.begin(), found.end());
+        return found;
+    }
+    fs::path dir;
+};
+
+TEST_F(WholeFileTest, ReplacesWholeKeepingPermissionsAndLinks) {
+    std::ofstream(at("target")) << "old";
+    ::chmod(at("target").c_str(), 0640);
+    fs::create_symlink("target", at("link"));
+    EXPECT_EQ(files::replace_file(at("link"), "new bytes"), "");
+    EXPECT_TRUE(fs::is_symlink(at("link")));
+    EXPECT_EQ(text(at("target")), "new bytes");
+    struct stat info {};
+    ASSERT_EQ(::stat(at("target").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
+    EXPECT_EQ(names(), (std::vector<std::string>{"link", "target"}));
+}
+
+TEST_F(WholeFileTest, AnUnfinishedReplacementLeavesTheOldFile) {
+    std::ofstream(at("kept")) << "old";
+    {
+        std::string error;
+        std::optional<files::Replacement> replacement = files::Replacement::begin(at("kept"), error);
+        ASSERT_TRUE(replacement) << error;
+        ASSERT_TRUE(replacement->write("half"));
+    }  // dropped without a commit
+    EXPECT_EQ(text(at("kept")), "old");
+    EXPECT_EQ(names(), std::vector<std::string>{"kept"});
+}
+
+TEST_F(WholeFileTest, RefusesWhatIsNotARegularFileWithoutWaiting) {
+    ASSERT_EQ(::mkfifo(at("fifo").c_str(), 0644), 0);
+    fs::create_directory(at("folder"));
+    std::ofstream(at("readonly")) << "x";
+    ::chmod(at("readonly").c_str(), 0444);
+    for (const char* name : {"fifo", "folder", "readonly"}) {
+        SCOPED_TRACE(name);
+        EXPECT_NE(files::replace_file(at(name), "bytes"), "");
+    }
+    for (const char* name : {"fifo", "folder"}) {
+        SCOPED_TRACE(name);
+        const files::ReadFile read = files::read_file(at(name), 1024);
+        EXPECT_TRUE(read.found);
+        EXPECT_NE(read.error, "");
+    }
+    EXPECT_TRUE(fs::is_fifo(at("fifo")));
+    EXPECT_EQ(text(at("readonly")), "x");
+    const files::ReadFile missing = files::read_file(at("missing"), 1024);
+    EXPECT_FALSE(missing.found);
+    EXPECT_EQ(missing.error, "");
+}
+
+TEST_F(WholeFileTest, ReadsUpToItsLimit) {
+    std::ofstream(at("small")) << "12345";
+    EXPECT_EQ(files::read_file(at("small"), 5).bytes, "12345");
+    const files::ReadFile large = files::read_file(at("small"), 4);
+    EXPECT_TRUE(large.too_large);
+    EXPECT_EQ(large.bytes, "");
+}
+
+TEST_F(WholeFileTest, KeepExistingNeverReplaces) {
+    std::ofstream(at("taken")) << "first";
+    std::string error;
+    std::optional<files::Replacement> replacement = files::Replacement::begin(at("taken"), error);
+    ASSERT_TRUE(replacement);
+    ASSERT_TRUE(replacement->write("second"));
+    EXPECT_EQ(replacement->commit(true), EEXIST);
+    EXPECT_EQ(text(at("taken")), "first");
+    EXPECT_EQ(names(), std::vector<std::string>{"taken"});
+}
+
+TEST_F(WholeFileTest, MakeFoldersMakesParentsAndRefusesAFileInTheWay) {
+    EXPECT_EQ(files::make_folders(at("a/b/c")), "");
+    EXPECT_TRUE(fs::is_directory(at("a/b/c")));
+    EXPECT_EQ(files::make_folders(at("a/b/c")), "");  // already there
+    std::ofstream(at("file")) << "x";
+    const std::string error = files::make_folders(at("file/d"));
+    EXPECT_NE(error.find(at("file")), std::string::npos) << error;
+}
+
+TEST_F(WholeFileTest, SetAsideTakesTheFirstFreeName) {
+    std::ofstream(at("records")) << "one";
+    std::ofstream(at("records.damaged")) << "earlier";
+    std::string error;
+    EXPECT_EQ(files::set_aside(at("records"), error), at("records.damaged.2")) << error;
+    EXPECT_EQ(text(at("records.damaged")), "earlier");
+    EXPECT_EQ(text(at("records.damaged.2")), "one");
+    EXPECT_FALSE(fs::exists(at("records")));
+
+    // Nothing there to set aside: no name, and the reason is said.
+    error.clear();
+    EXPECT_EQ(files::set_aside(at("gone"), error), "");
+    EXPECT_NE(error, "");
+}
+
+TEST_F(WholeFileTest, TheLockIsTakenInTurn) {
+    std::string error;
+    std::optional<files::FileLock> first = files::FileLock::take(at("lock"), error);
+    ASSERT_TRUE(first) << error;
+    std::atomic<bool> second_has_it{false};
+    std::thread second([&] {
+        std::string second_error;
+        std::optional<files::FileLock> lock = files::FileLock::take(at("lock"), second_error);
+        second_has_it = lock.has_value();
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(second_has_it);  // still waiting for the first
+    first.reset();
+    second.join();
+    EXPECT_TRUE(second_has_it);
+}
+
+}  // namespace
