@@ -2,7 +2,6 @@
 #pragma once
 
 #include <optional>
-#include <stop_token>
 #include <vector>
 
 #include "solver/solver.h"
@@ -10,11 +9,11 @@
 
 namespace tessera::solver::detail {
 
-// Boards a search may still expand, and the token that abandons it. Shared
+// Boards a search may still expand, and the flag that abandons it. Shared
 // by the searches one answer tries in turn, so that together they keep to it.
 struct Budget {
     long long left = 0;
-    std::stop_token stop;
+    const StopFlag* stop = nullptr;
     long long used = 0;  // boards expanded so far
     bool stopped = false;
 };

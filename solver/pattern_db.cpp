@@ -66,7 +66,7 @@ struct Packing {
 };
 
 template <int N>
-bool build(std::span<const int> tiles, std::span<std::uint8_t> out, std::stop_token stop) {
+bool build(std::span<const int> tiles, std::span<std::uint8_t> out, const StopFlag* stop) {
     constexpr int R = N * N;
     using P = Packing<N>;
     static const Geometry<N> geo;
@@ -128,7 +128,7 @@ bool build(std::span<const int> tiles, std::span<std::uint8_t> out, std::stop_to
     for (int d = 1; !layer.empty(); ++d) {
         next.clear();
         for (std::size_t start = 0; start < layer.size(); start += kBatch) {
-            if ((start & 0x3FFF) == 0 && stop.stop_requested()) return false;
+            if ((start & 0x3FFF) == 0 && stop_asked(stop)) return false;
             batch.clear();
             const std::size_t stop_at = std::min(layer.size(), start + kBatch);
             for (std::size_t j = start; j < stop_at; ++j) {
@@ -177,7 +177,7 @@ std::uint32_t placement_count(int cells, int k) {
     return static_cast<std::uint32_t>(n);
 }
 
-bool build_pattern_db(int side, std::span<const int> tiles, std::span<std::uint8_t> out, std::stop_token stop) {
+bool build_pattern_db(int side, std::span<const int> tiles, std::span<std::uint8_t> out, const StopFlag* stop) {
     if (tiles.empty() || tiles.size() > 7) throw std::logic_error("bad pattern");
     if (out.size() != table_bytes(side * side, static_cast<int>(tiles.size()))) throw std::logic_error("bad table size");
     switch (side) {

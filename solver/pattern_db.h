@@ -29,7 +29,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
-#include <stop_token>
+#include "solver/solver.h"
 
 namespace tessera::solver::detail {
 
@@ -94,6 +94,6 @@ inline int table_entry(const std::uint8_t* table, std::uint32_t rank) {
 // board, by breadth-first search back from the goal. Takes about a second
 // for six tiles of 4 x 4 or five of 5 x 5. Returns false, `out` unfinished,
 // when `stop` was requested first. Throws std::bad_alloc.
-bool build_pattern_db(int side, std::span<const int> tiles, std::span<std::uint8_t> out, std::stop_token stop);
+bool build_pattern_db(int side, std::span<const int> tiles, std::span<std::uint8_t> out, const StopFlag* stop);
 
 }  // namespace tessera::solver::detail

@@ -146,7 +146,7 @@ private:
             out_ = true;
             return false;
         }
-        if ((++budget_.used & 0xFFF) == 0 && budget_.stop.stop_requested()) {
+        if ((++budget_.used & 0xFFF) == 0 && stop_asked(budget_.stop)) {
             budget_.stopped = out_ = true;
             return false;
         }

@@ -27,7 +27,7 @@ std::optional<std::vector<int>> search_part(const Tables& t, const Board& board,
 }  // namespace
 
 std::optional<std::vector<int>> weighted_5(const Board& board, long long budget) {
-    Budget b{budget, {}};
+    Budget b{budget, nullptr};
     return search(tables(5), board, 2, 3, b);
 }
 
@@ -59,20 +59,20 @@ std::optional<Solution> solve_small_within(const Board& board, Budget& budget) {
 
 bool solves_optimally(int side) { return side == 3 || side == 4; }
 
-bool prepare(int side, TableStore* store, std::stop_token stop) {
+bool prepare(int side, TableStore* store, const StopFlag* stop) {
     if (side < 3 || side > 5) throw std::invalid_argument("a board's side is 3, 4 or 5");
     // 5 x 5 boards that the weighted search gives up on are finished as 4 x 4 ones.
     if (side == 5 && !detail::obtain_tables(4, store, stop)) return false;
     return detail::obtain_tables(side, store, stop) != nullptr;
 }
 
-void prepare(int side) { prepare(side, nullptr, {}); }
+void prepare(int side) { prepare(side, nullptr, nullptr); }
 
 std::vector<int> solve(const Board& board) {
     detail::check_solvable(board);
     if (is_solved(board)) return {};
     const int side = side_of(board);
-    detail::Budget unbounded{LLONG_MAX, {}};
+    detail::Budget unbounded{LLONG_MAX, nullptr};
     if (side < 5) return *detail::search(detail::tables(side), board, 1, 1, unbounded);
     if (auto moves = detail::weighted_5(board, detail::kWeightedBudget)) return *moves;
     return detail::reduce_5(board);
@@ -83,7 +83,7 @@ int next_move(const Board& board) {
     return moves.empty() ? 0 : moves.front();
 }
 
-std::optional<Solution> solve_within(const Board& board, long long budget, std::stop_token stop) {
+std::optional<Solution> solve_within(const Board& board, long long budget, const StopFlag* stop) {
     detail::check_solvable(board);
     detail::Budget b{budget, stop};
     if (side_of(board) < 5) return detail::solve_small_within(board, b);

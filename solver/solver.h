@@ -6,8 +6,8 @@
 // slide into the gap, in order.
 #pragma once
 
+#include <atomic>
 #include <optional>
-#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +15,12 @@
 namespace tessera::solver {
 
 using Board = std::vector<int>;
+
+// Set, from any thread, to make a search or a table build give up: they look
+// at it every few thousand steps. A flag rather than std::stop_token, which
+// the page's C++ library lacks.
+using StopFlag = std::atomic<bool>;
+inline bool stop_asked(const StopFlag* stop) { return stop && stop->load(std::memory_order_relaxed); }
 
 // Side for a board of this many cells: 3, 4 or 5; 0 for any other count.
 int side_of(const Board& board);
@@ -87,7 +93,7 @@ inline constexpr long long kHintBudget = 12'000'000;
 // Nothing when `stop` was requested before the answer: the search is
 // abandoned within a few thousand steps. Waits for, or makes, the side's
 // tables first (stoppable too). Same exceptions as solve().
-std::optional<Solution> solve_within(const Board& board, long long budget, std::stop_token stop = {});
+std::optional<Solution> solve_within(const Board& board, long long budget, const StopFlag* stop = nullptr);
 
 // Where a side's tables are kept from one run to the next: a folder
 // (solver/table_cache.h), the browser's storage. Called only on the thread
@@ -112,7 +118,7 @@ public:
 // false when `stop` was requested before the tables were made (nothing is
 // kept half-made; a later call starts again). Throws std::invalid_argument
 // for another side, std::bad_alloc.
-bool prepare(int side, TableStore* store, std::stop_token stop = {});
+bool prepare(int side, TableStore* store, const StopFlag* stop = nullptr);
 void prepare(int side);
 
 }  // namespace tessera::solver

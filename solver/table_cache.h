@@ -5,7 +5,6 @@
 #pragma once
 
 #include <ostream>
-#include <stop_token>
 #include <string>
 
 #include "solver/solver.h"
@@ -41,6 +40,6 @@ private:
 // live until the process ends. Problems go to `errors`, one line each,
 // written on the calling thread. Throws std::invalid_argument for another
 // side, std::bad_alloc.
-bool prepare(int side, const std::string& folder, std::ostream& errors, std::stop_token stop = {});
+bool prepare(int side, const std::string& folder, std::ostream& errors, const StopFlag* stop = nullptr);
 
 }  // namespace tessera::solver

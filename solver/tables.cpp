@@ -4,6 +4,7 @@
 #include <array>
 #include <atomic>
 #include <bit>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <memory>
@@ -118,7 +119,7 @@ std::string table_file_name(int side) {
     return "tables-" + std::to_string(side) + "x" + std::to_string(side) + ".bin";
 }
 
-std::unique_ptr<Tables> build_tables(const Layout& l, std::stop_token stop) {
+std::unique_ptr<Tables> build_tables(const Layout& l, const StopFlag* stop) {
     auto t = std::make_unique<Tables>();
     t->layout = l;
     const std::string head = header_without_checksum(l);
@@ -172,7 +173,7 @@ std::unique_ptr<Tables> parse_tables(const Layout& l, std::string bytes, std::st
     return t;
 }
 
-std::unique_ptr<Tables> load_or_build(const Layout& l, TableStore* store, std::stop_token stop, bool& built) {
+std::unique_ptr<Tables> load_or_build(const Layout& l, TableStore* store, const StopFlag* stop, bool& built) {
     built = false;
     const std::string name = table_file_name(l.side);
     if (store) {
@@ -193,7 +194,7 @@ namespace {
 // destroyed.
 struct Slot {
     std::mutex mutex;
-    std::condition_variable_any changed;
+    std::condition_variable changed;
     std::atomic<const Tables*> ready{nullptr};
     bool making = false;
 };
@@ -206,13 +207,17 @@ Slot& slot(int side) {
 
 }  // namespace
 
-const Tables* obtain_tables(int side, TableStore* store, std::stop_token stop) {
+const Tables* obtain_tables(int side, TableStore* store, const StopFlag* stop) {
     const Layout& l = layout(side);
     Slot& s = slot(side);
     if (const Tables* t = s.ready.load(std::memory_order_acquire)) return t;
     {
         std::unique_lock lock(s.mutex);
-        if (!s.changed.wait(lock, stop, [&] { return s.ready.load() != nullptr || !s.making; })) return nullptr;
+        // Looks at the flag now and then: whoever sets it cannot wake this wait.
+        while (s.ready.load() == nullptr && s.making) {
+            if (stop_asked(stop)) return nullptr;
+            s.changed.wait_for(lock, std::chrono::milliseconds(20));
+        }
         if (const Tables* t = s.ready.load()) return t;
         s.making = true;
     }

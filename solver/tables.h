@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,7 +42,7 @@ struct Tables {
 // Builds the tables of `layout`, one pattern after another so that only one
 // build's working memory is in use at a time. Nothing when stopped first.
 // Throws std::bad_alloc.
-std::unique_ptr<Tables> build_tables(const Layout& layout, std::stop_token stop);
+std::unique_ptr<Tables> build_tables(const Layout& layout, const StopFlag* stop);
 
 // Tables from serialised bytes, checked against `layout`. On failure, nothing,
 // and `error` says why in a few words (another format or layout, truncated,
@@ -56,16 +55,16 @@ std::string table_file_name(int side);
 // The tables of `layout` read from `store` (when it has good ones; bytes of
 // no use are reported to it) or else built; `built` says which. Nothing when
 // stopped first. Leaves saving to the caller.
-std::unique_ptr<Tables> load_or_build(const Layout& layout, TableStore* store, std::stop_token stop, bool& built);
+std::unique_ptr<Tables> load_or_build(const Layout& layout, TableStore* store, const StopFlag* stop, bool& built);
 
 // The process's tables for `side`: loaded from `store` when it has good ones,
 // else built (and handed to `store`). Made once; made tables live until the
 // process ends, so a search on any thread never meets them torn down. When
 // another thread is making them, waits for it. Nothing when `stop` is
 // requested before they are made.
-const Tables* obtain_tables(int side, TableStore* store, std::stop_token stop);
+const Tables* obtain_tables(int side, TableStore* store, const StopFlag* stop);
 
 // The tables for `side`, waiting for them or building them in memory.
-inline const Tables& tables(int side) { return *obtain_tables(side, nullptr, {}); }
+inline const Tables& tables(int side) { return *obtain_tables(side, nullptr, nullptr); }
 
 }  // namespace tessera::solver::detail

@@ -1,7 +1,7 @@
 """tessera-solve as a user meets it: output format, exit statuses, options.
 
-The program's path comes in $TESSERA_SOLVE. Boards are 3 x 3 so no case waits
-for the larger tables; the library tests cover the larger sizes.
+The program's path comes in $TESSERA_SOLVE. Boards are mostly 3 x 3; the
+library tests cover the larger sizes.
 """
 import os
 import re
@@ -12,8 +12,14 @@ SOLVE = os.environ.get("TESSERA_SOLVE", "tessera-solve")
 HARDEST = "8 6 7\n2 5 4\n3 0 1\n"  # 31 slides, the most any 3 x 3 board needs
 
 
+# The tables the solver's other tests share ($TESSERA_SOLVER_TEST_TABLES is
+# <cache>/tessera), so that no case builds them again or writes to ~/.cache.
+TABLES = os.environ.get("TESSERA_SOLVER_TEST_TABLES", "")
+ENV = dict(os.environ, XDG_CACHE_HOME=os.path.dirname(TABLES.rstrip("/"))) if TABLES else None
+
+
 def run(stdin, *args):
-    return subprocess.run([SOLVE, *args], input=stdin.encode(), capture_output=True, timeout=120)
+    return subprocess.run([SOLVE, *args], input=stdin.encode(), capture_output=True, timeout=120, env=ENV)
 
 
 def replay(text, moves):
@@ -57,21 +63,26 @@ class Output(unittest.TestCase):
 
 
 class Errors(unittest.TestCase):
-    def assert_one_line_error(self, r, status):
+    def assert_board_error(self, r, status):
+        """One board with no answer: its line on standard output says why, and
+        standard error says it once, naming the board."""
         self.assertEqual(r.returncode, status, r.stderr)
+        self.assertRegex(r.stdout.decode(), r"\Aerror: [\x20-\x7e]+\n\Z")
+        self.assertRegex(r.stderr.decode(), r"\Atessera-solve: board 1: [\x20-\x7e]+\n\Z")
+
+    def assert_refused(self, r):
+        """Nothing to answer at all: one line on standard error, nothing on standard output."""
+        self.assertEqual(r.returncode, 2, r.stderr)
         self.assertEqual(r.stdout, b"")
-        err = r.stderr.decode()
-        self.assertRegex(err, r"\Atessera-solve: [^\n]+\n\Z")
+        self.assertRegex(r.stderr.decode(), r"\Atessera-solve: [\x20-\x7e]+\n\Z")
 
     def test_unsolvable_board_exits_1(self):
         for board in ["1 2 3\n4 5 6\n8 7 0\n", "1 2 3 4\n5 6 7 8\n9 10 11 12\n13 15 14 0\n"]:
             with self.subTest(board=board):
-                self.assert_one_line_error(run(board), 1)
+                self.assert_board_error(run(board), 1)
 
-    def test_malformed_input_exits_2(self):
+    def test_malformed_board_exits_2(self):
         cases = {
-            "empty": "",
-            "blank lines only": "\n\n",
             "two rows": "1 2\n3 0\n",
             "six rows": "0\n1\n2\n3\n4\n5\n",
             "ragged": "1 2 3\n4 5\n6 7 8 0\n",
@@ -81,18 +92,56 @@ class Errors(unittest.TestCase):
             "out of range": "1 2 3\n4 5 6\n7 8 9\n",
             "huge number": "1 2 3\n4 5 6\n7 8 123456789012345678901234567890\n",
             "duplicate": "1 2 3\n4 5 6\n7 7 0\n",
-            "blank line inside": "1 2 3\n\n4 5 6\n7 8 0\n",
-            "too large": "1 2 3\n4 5 6\n7 8 0\n" + " " * 100000 + "\n",
-            "binary": "1 2 3\n4 5 6\n7 8 \x00\n",
+            "too large": "1 2 3\n4 5 6\n7 8 0\n" + "1 " * 50000 + "\n",
+            "control characters": "1 2 3\n4 5 6\n7 8 \x00\x1b[2J\n",
         }
         for name, text in cases.items():
             with self.subTest(name):
-                self.assert_one_line_error(run(text), 2)
+                self.assert_board_error(run(text), 2)
+
+    def test_nothing_to_answer_exits_2(self):
+        for text in ["", "\n\n", " \t\n"]:
+            with self.subTest(text=text):
+                self.assert_refused(run(text))
 
     def test_unknown_option_exits_2(self):
-        for args in [("--fast",), ("-x",), ("board.txt",), ("--size-only", "--bogus")]:
+        for args in [("-x",), ("board.txt",), ("--size-only", "--bogus"), ("--\x1b[2J",)]:
             with self.subTest(args=args):
-                self.assert_one_line_error(run(HARDEST, *args), 2)
+                self.assert_refused(run(HARDEST, *args))
+
+
+class ManyBoards(unittest.TestCase):
+    """Boards separated by blank lines, answered one line each, in order."""
+
+    def test_each_board_its_line_and_the_worst_status(self):
+        solved, one, bad, unsolvable = "1 2 3\n4 5 6\n7 8 0\n", "1 2 3\n4 5 6\n7 0 8\n", "1 2\n3 0\n", "1 2 3\n4 5 6\n8 7 0\n"
+        cases = [
+            ([HARDEST, solved, one], 0, ["31", "0", "1"]),
+            ([one, unsolvable, HARDEST], 1, ["1", "error", "31"]),
+            ([unsolvable, bad, one], 2, ["error", "error", "1"]),
+        ]
+        for boards, status, lines in cases:
+            with self.subTest(lines=lines):
+                r = run("\n\n".join(boards), "--size-only")
+                self.assertEqual(r.returncode, status, r.stderr)
+                out = r.stdout.decode().splitlines()
+                self.assertEqual([l.split(":")[0] for l in out], lines)
+                # Standard error names each board with no answer by its place.
+                for i, l in enumerate(lines, 1):
+                    self.assertEqual(f"board {i}:" in r.stderr.decode(), l == "error")
+
+    def test_tiles_for_each_board(self):
+        boards = [HARDEST, "1 2 3\n4 0 6\n7 5 8\n", "1 2 3 4\n5 6 7 8\n9 10 11 12\n13 14 0 15\n"]
+        r = run("\n".join(boards))  # one blank line after each board's rows
+        self.assertEqual(r.returncode, 0, r.stderr)
+        out = r.stdout.decode().split("\n")
+        self.assertEqual(len(out), 4)
+        for board, line in zip(boards, out):
+            self.assertTrue(replay(board, [int(w) for w in line.split()]))
+
+    def test_fast_answers_every_board(self):
+        r = run(HARDEST + "\n" + "1 2 3\n4 0 6\n7 5 8\n", "--fast", "--size-only")
+        self.assertEqual((r.returncode, r.stdout), (0, b"31\n2\n"), r.stderr)
 
 
 class Input(unittest.TestCase):

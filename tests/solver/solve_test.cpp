@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <chrono>
 #include <optional>
-#include <stop_token>
 #include <cstdint>
 #include <array>
 #include <numeric>
@@ -258,19 +257,21 @@ TEST(SolverSolveWithin, ShortestInBudgetNearShortestPastItAndAlwaysTheSame) {
     EXPECT_TRUE(in_budget->shortest);
     EXPECT_EQ(static_cast<int>(in_budget->moves.size()), korf.optimum);
     EXPECT_TRUE(solves(korf.board, in_budget->moves));
-    // Budgets too small for the shortest: the weighted search's answer (at
-    // most 1.5 times the shortest), then reduction's; never called shortest,
-    // and the same steps give the same answer.
-    for (long long budget : {20'000LL, 100LL, 0LL}) {
+    // Budgets too small for the shortest of one of the longest boards (a
+    // million steps): the weighted search's answer (at most 1.5 times the
+    // shortest), then reduction's; never called shortest, and the same steps
+    // give the same answer.
+    const Published far = pose("60 66 11 14 13 1 2 3 12 4 15 7 9 5 10 6 8 0", 4);
+    for (long long budget : {200'000LL, 100LL, 0LL}) {
         SCOPED_TRACE(budget);
-        const auto a = solve_within(korf.board, budget), b = solve_within(korf.board, budget);
+        const auto a = solve_within(far.board, budget), b = solve_within(far.board, budget);
         ASSERT_TRUE(a && b);
         EXPECT_FALSE(a->shortest);
-        EXPECT_TRUE(solves(korf.board, a->moves));
+        EXPECT_TRUE(solves(far.board, a->moves));
         EXPECT_EQ(a->moves, b->moves);
-        EXPECT_EQ(a->moves.size() % 2, static_cast<std::size_t>(korf.optimum % 2));
-        if (budget == 20'000) {
-            EXPECT_LE(a->moves.size() * 2, static_cast<std::size_t>(korf.optimum * 3));
+        EXPECT_EQ(a->moves.size() % 2, static_cast<std::size_t>(far.optimum % 2));
+        if (budget == 200'000) {
+            EXPECT_LE(a->moves.size() * 2, static_cast<std::size_t>(far.optimum * 3));
         }
     }
     EXPECT_THROW(solve_within({1, 2, 3, 4, 5, 6, 8, 7, 0}, 100), std::invalid_argument);
@@ -281,15 +282,14 @@ TEST(SolverSolveWithin, StopAbandonsTheSearch) {
     tessera::solver::testing::use_shared_tables(4);
     // One of the boards farthest from the goal: minutes of search.
     const Board far{0, 12, 9, 13, 15, 11, 10, 14, 3, 7, 5, 6, 4, 8, 2, 1};
-    std::stop_source before;
-    before.request_stop();
-    EXPECT_FALSE(solve_within(far, 1LL << 40, before.get_token()));
+    const tessera::solver::StopFlag before{true};
+    EXPECT_FALSE(solve_within(far, 1LL << 40, &before));
 
-    std::stop_source later;
+    tessera::solver::StopFlag later{false};
     std::optional<tessera::solver::Solution> answer{tessera::solver::Solution{}};
-    std::thread searching([&] { answer = solve_within(far, 1LL << 40, later.get_token()); });
+    std::thread searching([&] { answer = solve_within(far, 1LL << 40, &later); });
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    later.request_stop();
+    later = true;
     searching.join();  // would run for minutes without the stop
     EXPECT_FALSE(answer);
 }

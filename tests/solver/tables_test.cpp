@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
-#include <stop_token>
 #include <string>
 
 #include "platform/files/whole_file.h"
@@ -43,7 +42,7 @@ private:
 int lines(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
 
 const std::string& built_3() {
-    static const std::string bytes = detail::build_tables(detail::layout(3), {})->bytes;
+    static const std::string bytes = detail::build_tables(detail::layout(3), nullptr)->bytes;
     return bytes;
 }
 
@@ -101,9 +100,8 @@ TEST(SolverTableForm, RefusesAnythingElseSayingWhy) {
 }
 
 TEST(SolverTableForm, BuildGivesWayToStop) {
-    std::stop_source stop;
-    stop.request_stop();
-    EXPECT_FALSE(detail::build_tables(detail::layout(4), stop.get_token()));
+    const tessera::solver::StopFlag stop{true};
+    EXPECT_FALSE(detail::build_tables(detail::layout(4), &stop));
 }
 
 TEST(SolverTableFolder, KeepsTablesAndReadsThemBack) {
@@ -113,14 +111,14 @@ TEST(SolverTableFolder, KeepsTablesAndReadsThemBack) {
     tessera::solver::FolderTableStore store(folder, errors);
     bool built = false;
     // Nothing kept yet: built, then kept.
-    auto first = detail::load_or_build(detail::layout(3), &store, {}, built);
+    auto first = detail::load_or_build(detail::layout(3), &store, nullptr, built);
     ASSERT_TRUE(first);
     EXPECT_TRUE(built);
     store.save(detail::table_file_name(3), first->bytes);
     const tessera::files::ReadFile kept = tessera::files::read_file(folder + "tables-3x3.bin", 1 << 20);
     EXPECT_EQ(kept.bytes, first->bytes);
     // Kept: read, not built.
-    auto second = detail::load_or_build(detail::layout(3), &store, {}, built);
+    auto second = detail::load_or_build(detail::layout(3), &store, nullptr, built);
     ASSERT_TRUE(second);
     EXPECT_FALSE(built);
     EXPECT_EQ(second->bytes, first->bytes);
@@ -137,7 +135,7 @@ TEST(SolverTableFolder, DamagedOrForeignFileIsSaidAndRebuilt) {
         std::ostringstream errors;
         tessera::solver::FolderTableStore store(temp.path(), errors);
         bool built = false;
-        auto t = detail::load_or_build(detail::layout(3), &store, {}, built);
+        auto t = detail::load_or_build(detail::layout(3), &store, nullptr, built);
         ASSERT_TRUE(t);
         EXPECT_TRUE(built);
         EXPECT_EQ(t->bytes, good);
@@ -150,7 +148,7 @@ TEST(SolverTableFolder, DamagedOrForeignFileIsSaidAndRebuilt) {
     std::ostringstream errors;
     tessera::solver::FolderTableStore store(temp.path(), errors);
     bool built = false;
-    EXPECT_TRUE(detail::load_or_build(detail::layout(3), &store, {}, built));
+    EXPECT_TRUE(detail::load_or_build(detail::layout(3), &store, nullptr, built));
     EXPECT_TRUE(built);
     EXPECT_EQ(lines(errors.str()), 1) << errors.str();
 }
