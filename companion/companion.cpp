@@ -36,20 +36,79 @@ Companion::Companion(Options options, std::ostream& errors)
     : options_(std::move(options)),
       errors_(errors),
       records_(options_.records_path, errors),
-      solver_(options_.wait_for_hints, options_.solve, options_.hint_answered, options_.post_hint) {}
+      solver_(options_.wait_for_hints, options_.solve, options_.hint_answered, options_.post_hint),
+      measurer_(options_.wait_for_hints, options_.measure, options_.hint_answered, options_.post_measure) {}
 
 void Companion::observe(const GameView& view, int64_t now_ns) {
     view_ = view;
     now_ns_ = now_ns;
     watch_.observe(view, now_ns);
+    if (watch_.board_changes() != seen_changes_) {
+        seen_changes_ = watch_.board_changes();
+        dealt_ = watch_.showing() ? dealt_board() : Numbers{};
+        // A hint being thought out for a board the player has left no longer matters.
+        if (thinking_ && !options_.wait_for_hints && seen_changes_ != hint_asked_changes_) {
+            solver_.abandon();
+            thinking_ = solver_.busy();
+        }
+    }
     if (watch_.take_new_win() && watch_.counts()) {
         const int64_t time_ms = watch_.time_ns(now_ns) / NsPerMs;
         improved_ = records_.add(watch_.picture(), watch_.side(), watch_.moves(), time_ms);
         // Without a records file there are no records to show.
         if (records_.kept()) best_ = records_.best(watch_.picture(), watch_.side());
+        // A run that waits for hints measures the way now, so that it repeats exactly.
+        if (options_.wait_for_hints && (options_.measure || options_.post_measure)) {
+            measured_board_ = dealt_;
+            measured_.reset();
+            measurer_.request(measured_board_);
+        }
     }
     if (thinking_) take_hint_answer();
+    look_ahead();
+    take_measure();
     deliver_arrows();
+}
+
+// Readies, at leisure, what the player may want next: the tables of the size
+// the next games are dealt at, and the shortest way from the board dealt
+// once the player plays it. A new deal leaves a way measured for the old one.
+void Companion::look_ahead() {
+    if (options_.wait_for_hints || !(options_.measure || options_.post_measure)) return;
+    const int side = view_.GridSize >= 3 && view_.GridSize <= 5 ? view_.GridSize : 0;
+    if (side != 0 && side != tables_side_ && !watch_.game_on()) {
+        tables_side_ = side;
+        measurer_.request(solver::goal(side));
+    }
+    if (!watch_.game_on() || !watch_.counts() || watch_.moves() == 0 || dealt_.empty() || dealt_ == measured_board_)
+        return;
+    measured_board_ = dealt_;
+    measured_.reset();
+    tables_side_ = watch_.side();
+    measurer_.request(measured_board_);
+}
+
+void Companion::take_measure() {
+    if (std::optional<HintAnswer> answer = measurer_.take_answer()) {
+        if (!answer->error.empty()) {
+            errors_ << "tessera: the shortest way was not found: " << answer->error << std::endl;
+        } else if (answer->board == measured_board_) {
+            measured_ = std::move(*answer);
+        }
+    }
+}
+
+Numbers Companion::dealt_board() const {
+    Numbers board = board_numbers(view_);
+    const std::vector<int>& way = watch_.way();
+    for (auto tile = way.rbegin(); tile != way.rend(); ++tile)
+        if (!solver::slide(board, *tile)) return {};
+    return board;
+}
+
+const HintAnswer* Companion::dealt_way() const {
+    if (!measured_ || measured_board_.empty() || measured_board_ != dealt_) return nullptr;
+    return &*measured_;
 }
 
 void Companion::game_waiting() {
@@ -143,10 +202,11 @@ void Companion::ask_for_hint() {
     const Numbers board = board_numbers(view_);
     if (board.empty() || solver::is_solved(board)) return;
     if (std::optional<int> next = plan_.next_for(board)) {
-        show_hint(*next);
+        show_hint(*next, plan_.shortest());
         return;
     }
     thinking_ = true;
+    hint_asked_changes_ = watch_.board_changes();
     solver_.request(board);
     take_hint_answer();
 }
@@ -159,15 +219,16 @@ void Companion::take_hint_answer() {
         errors_ << "tessera: no hint: " << answer->error << std::endl;
         return;
     }
-    plan_.keep(answer->board, answer->moves);
+    plan_.keep(answer->board, answer->moves, answer->shortest);
     // An answer for a board the player has left since is kept, not shown.
     if (board_play() && answer->board == board_numbers(view_) && !answer->moves.empty())
-        show_hint(answer->moves.front());
+        show_hint(answer->moves.front(), answer->shortest);
 }
 
-void Companion::show_hint(int tile) {
+void Companion::show_hint(int tile, bool shortest) {
     if (tile == 0) return;
     hint_tile_ = tile;
+    hint_shortest_ = shortest;
     hint_until_ns_ = now_ns_ + options_.hint_shown_ns;
     hint_changes_ = watch_.board_changes();
 }
@@ -192,6 +253,7 @@ Status Companion::status(int64_t now_ns) const {
     status.peek = peeking();
     status.hint_tile = hint_showing(now_ns) ? hint_tile_ : 0;
     status.thinking = thinking_;
+    status.near_shortest = status.hint_tile != 0 && !hint_shortest_;
     status.records_path = records_.path();
     if (records_.kept()) status.records = records_.table();
     return status;
@@ -217,6 +279,7 @@ void Companion::session_loaded(const std::optional<SessionNote>& note, int64_t n
     else
         watch_.stop_counting();
     best_.reset();
+    dealt_ = watch_.showing() ? dealt_board() : Numbers{};
 }
 
 StatusKey Companion::status_key(int64_t now_ns) const {
@@ -228,6 +291,8 @@ StatusKey Companion::status_key(int64_t now_ns) const {
     key.can_undo = key.board_play && watch_.undo_tile() != 0;
     key.counts = watch_.counts();
     key.thinking = thinking_;
+    key.near_shortest = hint_showing(now_ns) && !hint_shortest_;
+    key.measured = dealt_way() != nullptr;
     key.picture = watch_.picture();
     key.side = watch_.side();
     key.moves = watch_.moves();
@@ -240,6 +305,7 @@ std::string Companion::title(int64_t now_ns) const {
     facts.showing = watch_.showing();
     facts.won = watch_.won();
     facts.thinking = thinking_ && watch_.game_on();
+    facts.near_shortest = hint_showing(now_ns) && !hint_shortest_;
     facts.picture = watch_.picture();
     if (facts.picture >= 0 && facts.picture < static_cast<int>(picture_names_.size())) facts.picture_name = picture_names_[facts.picture];
     facts.side = watch_.side();
@@ -247,6 +313,10 @@ std::string Companion::title(int64_t now_ns) const {
     facts.time_ms = watch_.time_ns(now_ns) / NsPerMs;
     facts.counts = watch_.counts();
     if (facts.won) {
+        if (const HintAnswer* way = dealt_way()) {
+            facts.shortest_moves = static_cast<int>(way->moves.size());
+            facts.shortest_known = way->shortest;
+        }
         facts.best = best_;
         facts.improved = improved_;
     }

@@ -52,16 +52,23 @@ struct Options {
     // mouse would. Unset: through the kit (kit::core::inject_*), the pointer
     // moving there and back to where the front end last put it.
     std::function<void(int x, int y)> press;
-    // The solver on a worker thread: solve_for_hint (solver_hints.h) or a
-    // test's own.
+    // The solver on a worker thread: SolverBeside::hints (solver_hints.h) or
+    // a test's own.
     HintSolver::Solve solve;
+    // On a second worker, at leisure: the shortest way from the board dealt,
+    // for the title after a win (SolverBeside::measures). A window asks as
+    // soon as the player moves, and for the goal board of each size chosen,
+    // so that its tables are ready before the first hint; a run that waits
+    // for hints asks only at the win.
+    HintSolver::Solve measure;
     // Called on the solver's worker thread when a hint's answer is ready: a
     // front end waiting for input wakes up and calls observe(), which shows it.
     std::function<void()> hint_answered;
     // A front end without threads (a web page) hands requests to a solver of
     // its own (a browser's worker) and gives the answers back through
-    // hint_delivered().
+    // hint_delivered(); measures likewise, through measure_delivered().
     HintSolver::Post post_hint;
+    HintSolver::Post post_measure;
 };
 
 struct Status {
@@ -77,6 +84,7 @@ struct Status {
     bool peek = false;       // the whole picture is shown over the board
     int hint_tile = 0;       // the tile outlined as the next move, 0 for none
     bool thinking = false;   // the solver is working on a hint
+    bool near_shortest = false;  // the outlined move is of a way not known to be shortest
     std::string records_path;
     RecordTable records;
 };
@@ -85,6 +93,7 @@ struct Status {
 // it changes, they are told again.
 struct StatusKey {
     bool showing = false, game_on = false, won = false, board_play = false, thinking = false;
+    bool near_shortest = false, measured = false;
     int picture = 0, side = 0, moves = 0;
     int64_t seconds = 0;
     bool can_undo = false, counts = true;
@@ -121,6 +130,7 @@ public:
     // A hint's answer from a solver outside the program (Options::post_hint);
     // it is shown at the next observe().
     void hint_delivered(HintAnswer answer) { solver_.deliver(std::move(answer)); }
+    void measure_delivered(HintAnswer answer) { measurer_.deliver(std::move(answer)); }
 
     Status status(int64_t now_ns) const;
     StatusKey status_key(int64_t now_ns) const;
@@ -153,6 +163,8 @@ public:
     bool thinking() const { return thinking_; }
     // The solver's worker has a hint in hand or waiting, right now.
     bool solving() const { return solver_.busy(); }
+    // The measuring worker has a board in hand or waiting.
+    bool measuring() const { return measurer_.busy(); }
 
     // A game is on and its board is shown (the menu bar hidden, no menu open).
     bool board_play() const;
@@ -161,7 +173,14 @@ private:
     bool hint_showing(int64_t now_ns) const;
     void ask_for_hint();
     void take_hint_answer();
-    void show_hint(int tile);
+    void show_hint(int tile, bool shortest);
+    void look_ahead();
+    void take_measure();
+    // The board the game in play was dealt: the one on the screen with the
+    // way to it taken back.
+    Numbers dealt_board() const;
+    // The way measured from the board dealt, once known.
+    const HintAnswer* dealt_way() const;
     void deliver_arrows();
     void press_at(Point point);
 
@@ -173,6 +192,13 @@ private:
     RecordBook records_;
     HintSolver solver_;
     HintPlan plan_;
+    HintSolver measurer_;
+    int tables_side_ = 0;                    // the side whose tables were asked for
+    Numbers measured_board_;                 // the dealt board asked about
+    uint64_t seen_changes_ = 0;              // board changes at the last look
+    Numbers dealt_;                          // the board dealt, as of the last look
+    uint64_t hint_asked_changes_ = 0;        // board changes when a hint was asked for
+    std::optional<HintAnswer> measured_;     // its answer
 
     std::array<std::string, 4> picture_names_;  // the player's own pictures'
 
@@ -196,6 +222,7 @@ private:
 
     bool thinking_ = false;
     int hint_tile_ = 0;
+    bool hint_shortest_ = true;
     int64_t hint_until_ns_ = 0;
     uint64_t hint_changes_ = 0;              // board changes when it was shown
 

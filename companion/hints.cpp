@@ -20,7 +20,8 @@ struct HintSolver::State {
     int posted = 0;                   // requests handed to the outside solver, not yet answered
     std::optional<HintAnswer> answer; // done, not yet taken
     uint64_t asked = 0, answered = 0; // requests made, and answered or dropped
-    StopFlag stop{false};
+    bool closing = false;             // the owner is going
+    StopFlag abandon{false};          // the job in hand no longer matters
     std::thread worker;
 };
 
@@ -34,7 +35,8 @@ HintSolver::~HintSolver() {
     if (!state_->worker.joinable()) return;
     {
         std::lock_guard lock(state_->mutex);
-        state_->stop = true;
+        state_->closing = true;
+        state_->abandon = true;
     }
     state_->changed.notify_all();
     state_->worker.join();
@@ -58,13 +60,23 @@ void HintSolver::request(Numbers board) {
         return;
     }
     std::unique_lock lock(state.mutex);
-    // A job still waiting is dropped for this one: only the newest counts.
+    // A job still waiting is dropped for this one, and one in hand abandoned:
+    // only the newest counts.
     if (state.job) ++state.answered;
+    if (state.working) state.abandon = true;
     state.job = std::move(board);
     const uint64_t ticket = ++state.asked;
     if (!state.worker.joinable()) state.worker = std::thread([this] { work(); });
     state.changed.notify_all();
     if (wait_) state.changed.wait(lock, [&] { return state.answered >= ticket; });
+}
+
+void HintSolver::abandon() {
+    std::lock_guard lock(state_->mutex);
+    if (state_->job) ++state_->answered;
+    state_->job.reset();
+    if (state_->working) state_->abandon = true;
+    state_->changed.notify_all();
 }
 
 void HintSolver::deliver(HintAnswer answer) {
@@ -89,15 +101,22 @@ void HintSolver::work() {
     State& state = *state_;
     std::unique_lock lock(state.mutex);
     for (;;) {
-        state.changed.wait(lock, [&] { return state.stop || state.job.has_value(); });
-        if (state.stop) return;
+        state.changed.wait(lock, [&] { return state.closing || state.job.has_value(); });
+        if (state.closing) return;
         HintAnswer answer;
         answer.board = std::move(*state.job);
         state.job.reset();
         state.working = true;
+        state.abandon = false;
         lock.unlock();
+        bool abandoned = false;
         try {
-            answer.moves = state.solve(answer.board, state.stop);
+            if (std::optional<solver::Solution> way = state.solve(answer.board, state.abandon)) {
+                answer.moves = std::move(way->moves);
+                answer.shortest = way->shortest;
+            } else {
+                abandoned = true;
+            }
         } catch (const std::exception& error) {
             answer.error = error.what();
         } catch (...) {
@@ -105,8 +124,9 @@ void HintSolver::work() {
         }
         lock.lock();
         state.working = false;
-        if (state.stop) return;
-        state.answer = std::move(answer);
+        if (state.closing) return;
+        // An abandoned search has no answer; its request is over all the same.
+        if (!abandoned) state.answer = std::move(answer);
         ++state.answered;
         state.changed.notify_all();
         if (state.answered_call) {
@@ -117,9 +137,10 @@ void HintSolver::work() {
     }
 }
 
-void HintPlan::keep(Numbers board, Numbers moves) {
+void HintPlan::keep(Numbers board, Numbers moves, bool shortest) {
     start_ = std::move(board);
     moves_ = std::move(moves);
+    shortest_ = shortest;
 }
 
 void HintPlan::forget() {

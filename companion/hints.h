@@ -2,11 +2,16 @@
 // and its window keep their pace while it thinks; the answer is picked up by
 // the game's thread at its next look.
 //
-// What a hint promises: following hint after hint solves the board. On 3 x 3
-// and 4 x 4 boards every hint is the next move of a shortest solution; on
-// 5 x 5 boards of a solution at most 1.5 times the shortest. A solution
-// found once is kept: while the player follows it, the next hints come at
-// once, without asking the solver again.
+// What a hint promises: following hint after hint solves the board. A hint
+// has a budget of search steps (about a second here; steps, not time, so a
+// scripted run repeats exactly): within it, on 3 x 3 and 4 x 4 boards, the
+// next move of a shortest solution; past it, or on 5 x 5, of a near-shortest
+// one (at most 1.5 times the shortest when the weighted search ends in time),
+// and the answer says which. A solution found once is kept: while the player
+// follows it, the next hints come at once, without asking the solver again.
+//
+// The same worker, at low priority, measures the shortest way from a dealt
+// board, for the title after a win.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "solver/solver.h"
+
 namespace tessera::companion {
 
 using Numbers = std::vector<int>;  // a board in reading order, 0 for the gap
@@ -25,17 +32,19 @@ struct HintAnswer {
     Numbers board;        // the board asked about
     Numbers moves;        // tiles to slide, in order, to the goal; empty when solved or failed
     std::string error;    // why there is no answer, or empty
+    bool shortest = false;  // `moves` is known to be a shortest way
 };
 
 // The worker is joined when its owner goes: a search in hand is asked to
 // stop (the solver looks at the flag where it spends its time), so nothing of
 // it outlives the companion, and a window that closes waits for no answer.
-// (A flag rather than std::stop_token: the page's C++ library has none.)
-using StopFlag = std::atomic<bool>;
+// A newer request abandons the search in hand the same way.
+using StopFlag = solver::StopFlag;
 
 class HintSolver {
 public:
-    using Solve = std::function<Numbers(const Numbers&, const StopFlag& stop)>;
+    // Nothing when `stop` was set before the answer was found.
+    using Solve = std::function<std::optional<solver::Solution>(const Numbers&, const StopFlag& stop)>;
     // Hands a request to a solver outside the program: true when it took it
     // (the answer comes through deliver()), false when there is none (the
     // answer then says so).
@@ -55,8 +64,10 @@ public:
     HintSolver& operator=(const HintSolver&) = delete;
 
     // Asks for a solution of `board`; a request still waiting for the worker
-    // is replaced by this one.
+    // is replaced by this one, and one in hand is abandoned.
     void request(Numbers board);
+    // Abandons every request: their boards no longer matter.
+    void abandon();
     // The newest answer not yet taken.
     std::optional<HintAnswer> take_answer();
     // An answer of the outside solver (see Post).
@@ -76,7 +87,8 @@ private:
 // A solution kept for the boards along its way.
 class HintPlan {
 public:
-    void keep(Numbers board, Numbers moves);
+    void keep(Numbers board, Numbers moves, bool shortest);
+    bool shortest() const { return shortest_; }
     void forget();
     // The next tile to slide from `board` when it lies on the kept
     // solution's way; 0 when that way has reached the goal.
@@ -85,6 +97,7 @@ public:
 private:
     Numbers start_;
     Numbers moves_;
+    bool shortest_ = false;
 };
 
 }  // namespace tessera::companion

@@ -39,10 +39,14 @@ std::string title_text(const TitleFacts& facts) {
         title += " - " + moves_text(facts.moves) + " - " + clock_text(facts.time_ms);
         if (!facts.counts) title += " - loaded, no records";
         if (facts.thinking) title += " - thinking";
+        else if (facts.near_shortest) title += " - near-shortest";
         return title;
     }
     title += " - solved in " + moves_text(facts.moves) + ", " + clock_text(facts.time_ms);
     if (!facts.counts) return title + " - loaded, no records";
+    if (facts.shortest_moves)
+        title += facts.shortest_known ? " - shortest " + std::to_string(*facts.shortest_moves)
+                                      : " - " + std::to_string(*facts.shortest_moves) + " or fewer";
     if (facts.best) {
         title += " - best " + moves_text(facts.best->moves) + (facts.improved.fewer_moves ? " (new)" : "") + ", " +
                  clock_text(facts.best->time_ms) + (facts.improved.better_time ? " (new)" : "");

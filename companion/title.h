@@ -4,6 +4,9 @@
 //   Tessera
 //   Tessera - Rocks, Hard - 34 moves - 2:05
 //   Tessera - Rocks, Hard - 34 moves - 2:05 - thinking
+//   Tessera - Rocks, Hard - 34 moves - 2:05 - near-shortest
+//   Tessera - Rocks, Hard - solved in 34 moves, 2:05 - shortest 22
+//   Tessera - Rocks, Mind Boggling - solved in 140 moves, 9:05 - 96 or fewer
 //   Tessera - beach.jpg, Hard - 12 moves - 0:40
 //   Tessera - Rocks, Hard - solved in 34 moves, 2:05 - best 30 moves, 1:48
 //   Tessera - Rocks, Hard - solved in 28 moves, 2:05 - best 28 moves (new), 1:48
@@ -31,6 +34,7 @@ struct TitleFacts {
     bool showing = false;   // a game is on or was just won
     bool won = false;
     bool thinking = false;  // the solver is working on a hint
+    bool near_shortest = false;  // the hint shown is of a way not known to be shortest
     bool counts = true;     // the game may set records (false: loaded without its note)
     int picture = 0;
     std::string picture_name;  // the player's own picture's, or empty for the built-in name
@@ -39,6 +43,10 @@ struct TitleFacts {
     int64_t time_ms = 0;
     std::optional<Best> best;        // after a win: the records, this game included
     Improvement improved;            // what this game changed of them
+    // After a win: the shortest way from the board dealt, or the shortest the
+    // solver found (shortest_known false: the true one may be shorter).
+    std::optional<int> shortest_moves;
+    bool shortest_known = false;
 };
 
 std::string title_text(const TitleFacts& facts);

@@ -22,6 +22,7 @@
 #include "companion/own_picture/convert_file.h"
 #include "companion/records.h"
 #include "companion/solver_hints.h"
+#include "solver/table_cache.h"
 #include "platform/core/built_in_files.h"
 #include "platform/core/front_end_settings.h"
 #include "platform/core/printer_device.h"
@@ -70,10 +71,12 @@ private:
 // player asked for the game alone.
 std::optional<tessera::companion::Options> window_companion(const kit::desktop::DesktopSettings& settings,
                                                             const kit::desktop::Environment& environment,
-                                                            kit::desktop::DesktopHost& host) {
+                                                            kit::desktop::DesktopHost& host,
+                                                            tessera::companion::SolverBeside& solver) {
     if (!settings.companion) return std::nullopt;
     tessera::companion::Options options;
-    options.solve = tessera::companion::solve_for_hint;
+    options.solve = solver.hints();
+    options.measure = solver.measures();
     options.own_pictures_folder = kit::desktop::data_folder(environment);
     const std::string home = kit::desktop::home_folder(environment);
     options.records_path = tessera::companion::default_records_path([&](const char* name) -> const char* {
@@ -177,9 +180,11 @@ int main(int argc, char** argv) {
     kit::desktop::DesktopHost host(window, open_printer(settings), open_recording(settings));
     host.keep_files(kit::desktop::pictures_folder(environment, data_folder), place_file);
     WindowDisplay display(host);
+    // Outlives the companion, whose workers use it.
+    tessera::companion::SolverBeside solver(tessera::solver::default_table_folder(), std::cerr);
     tessera::companion::CompanionHost beside(
         host, display, tessera::companion::GameHooks{Game_View, Seed_Random_From, Replace_Picture},
-        window_companion(settings, environment, host), settings.shuffle_seed, std::cerr);
+        window_companion(settings, environment, host, solver), settings.shuffle_seed, std::cerr);
     if (settings.built_in_pictures) beside.built_in_pictures();
     if (settings.own_picture_path) give_own_picture(*settings.own_picture_path, beside, host);
     host.on_file_dropped([&](const std::string& path) { give_own_picture(path, beside, host); });

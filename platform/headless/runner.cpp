@@ -83,7 +83,11 @@ std::unique_ptr<tessera::companion::CompanionHost> beside_the_game(HeadlessHost&
     if (options.companion) {
         companion.emplace();
         companion->wait_for_hints = true;
-        companion->solve = tessera::companion::solve_for_hint;
+        // The tables in memory, as every run makes them: no run depends on a
+        // cache another left.
+        static tessera::companion::SolverBeside solver("", std::cerr);
+        companion->solve = solver.hints();
+        companion->measure = solver.measures();
         companion->records_path =
             options.records_given ? options.records_path
                                   : tessera::companion::default_records_path([](const char* name) { return std::getenv(name); });

@@ -29,6 +29,14 @@ using companion_test::FakeGame;
 using companion_test::slid;
 using companion_test::solved_numbers;
 
+// The solver as the headless runner has it: tables in memory.
+SolverBeside& in_memory_solver() {
+    static SolverBeside solver("", std::cerr);
+    return solver;
+}
+HintSolver::Solve in_memory_hints() { return in_memory_solver().hints(); }
+
+
 constexpr uint16_t Up = 0x4800, Down = 0x5000, Left = 0x4B00, Right = 0x4D00;
 constexpr uint16_t Tab = 0x0F09, KeyH = 0x2368, KeyX = 0x2D78, Esc = 0x011B;
 constexpr uint16_t Backspace = 0x0E08, CtrlZ = 0x2C1A, CtrlY = 0x1519;
@@ -46,7 +54,7 @@ protected:
     void make(Options options) {
         if (!options.press) options.press = [this](int x, int y) { presses.push_back({x, y}); };
         options.wait_for_hints = true;
-        if (!options.solve && !options.post_hint) options.solve = solve_for_hint;
+        if (!options.solve && !options.post_hint) options.solve = in_memory_hints();
         companion = std::make_unique<Companion>(std::move(options), errors);
         game.look = [this](const GameView& view, int64_t now) { companion->observe(view, now); };
         game.view.PictureIndex = 1;
@@ -288,6 +296,7 @@ TEST_F(CompanionTest, HintsFollowedWinTheGameAndKeepTheRecords) {
     std::filesystem::remove_all(folder);
     Options options;
     options.records_path = (folder / "records").string();
+    options.measure = in_memory_solver().measures();
     make(options);
     game.deal(3, {6, 3, 2, 5, 8, 7, 4, 8, 3, 2, 5, 3});
     const size_t shortest = tessera::solver::solve(game.numbers()).size();
@@ -316,6 +325,8 @@ TEST_F(CompanionTest, HintsFollowedWinTheGameAndKeepTheRecords) {
     const std::string moves = std::to_string(hints) + " moves";
     EXPECT_EQ(won.title.rfind("Tessera - Earth, Easy - solved in " + moves + ", ", 0), 0u) << won.title;
     EXPECT_NE(won.title.find("best " + moves + " (new)"), std::string::npos) << won.title;
+    // A run that waits for hints measured the way from the deal at the win.
+    EXPECT_NE(won.title.find(" - shortest " + std::to_string(shortest) + " - "), std::string::npos) << won.title;
     RecordBook again(options.records_path, errors);
     EXPECT_EQ(again.best(1, 3), best);
     EXPECT_EQ(errors.str(), "");
@@ -335,6 +346,61 @@ TEST_F(CompanionTest, TheTitleFollowsTheGame) {
     EXPECT_NE(companion->title(next), companion->title(next - 1));
 }
 
+TEST_F(CompanionTest, AHintPastItsBudgetIsCalledNearShortest) {
+    Options options;
+    options.solve = [](const Numbers& board, const StopFlag&) {
+        return std::optional<tessera::solver::Solution>{{tessera::solver::solve(board), false}};
+    };
+    make(options);
+    deal();
+    ASSERT_TRUE(companion->key_down(KeyH));
+    EXPECT_EQ(companion->status(game.now_ns).hint_tile, 5);
+    EXPECT_TRUE(companion->status(game.now_ns).near_shortest);
+    EXPECT_EQ(companion->title(game.now_ns), "Tessera - Earth, Easy - 0 moves - 0:00 - near-shortest");
+    // Only while the outline shows.
+    game.step(2 * Second);
+    EXPECT_EQ(companion->title(game.now_ns), "Tessera - Earth, Easy - 0 moves - 0:02");
+}
+
+TEST_F(CompanionTest, AWindowReadiesTablesAndMeasuresTheDealWhileThePlayerPlays) {
+    std::mutex mutex;
+    std::vector<Numbers> asked;
+    Options options;
+    options.press = [](int, int) {};
+    options.solve = in_memory_hints();
+    options.measure = [&](const Numbers& board, const StopFlag&) {
+        std::lock_guard lock(mutex);
+        asked.push_back(board);
+        return std::optional<tessera::solver::Solution>{{tessera::solver::solve(board), true}};
+    };
+    companion = std::make_unique<Companion>(std::move(options), errors);  // not waiting
+    auto asked_now = [&] {
+        for (int i = 0; i < 60'000 && companion->measuring(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        game.step(0);
+        std::lock_guard lock(mutex);
+        return asked;
+    };
+    // A size chosen: its tables first (the goal board asks for nothing more).
+    game.view.GridSize = 4;
+    game.step();
+    EXPECT_EQ(asked_now(), (std::vector<Numbers>{tessera::solver::goal(4)}));
+    // A deal of another size, and nothing more until the player moves.
+    deal();
+    game.step();
+    EXPECT_EQ(asked_now().size(), 2u);
+    EXPECT_EQ(asked_now().back(), tessera::solver::goal(3));
+    const Numbers dealt = game.numbers();
+    game.glide(2);
+    EXPECT_EQ(asked_now().back(), dealt);
+    game.glide(2);  // back: the same deal, not asked again
+    game.glide(5);
+    game.glide(6);
+    EXPECT_EQ(asked_now().size(), 3u);
+    EXPECT_TRUE(companion->status(game.now_ns).won);
+    EXPECT_NE(companion->title(game.now_ns).find("solved in 4 moves, 0:00 - shortest 2"), std::string::npos)
+        << companion->title(game.now_ns);
+}
+
 TEST_F(CompanionTest, ASlowSolverNeverHoldsTheGameUp) {
     // A window's companion: answers come at a later look.
     std::atomic<bool> release{false};
@@ -342,7 +408,7 @@ TEST_F(CompanionTest, ASlowSolverNeverHoldsTheGameUp) {
     options.press = [](int, int) {};
     options.solve = [&](const Numbers& board, const StopFlag&) {
         while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        return tessera::solver::solve(board);
+        return tessera::solver::Solution{tessera::solver::solve(board), true};
     };
     companion = std::make_unique<Companion>(std::move(options), errors);  // not waiting
     deal();

@@ -23,6 +23,14 @@ namespace {
 using namespace tessera::companion;
 using companion_test::slid;
 using companion_test::solved_numbers;
+using tessera::solver::Solution;
+
+// The solver as the headless runner has it: tables in memory.
+HintSolver::Solve in_memory_hints() {
+    static SolverBeside solver("", std::cerr);
+    return solver.hints();
+}
+
 
 // The game's shuffle: a random walk of the gap that never undoes its last
 // step, drawn from the program's own generator.
@@ -72,7 +80,7 @@ TEST(HintSolver, ARequestReturnsWhileTheSolverThinks) {
         started = true;
         released_changed.notify_all();
         released_changed.wait(lock, [&] { return released; });
-        return Numbers{board.front()};
+        return Solution{{board.front()}, true};
     });
     const Numbers board = slid(solved_numbers(3), 6);
     solver.request(board);  // returns with the solver still held
@@ -104,7 +112,7 @@ TEST(HintSolver, OnlyTheNewestWaitingRequestIsWorkedOn) {
         solved.push_back(board);
         changed.notify_all();
         changed.wait(lock, [&] { return release; });
-        return Numbers{};
+        return Solution{};
     });
     const Numbers a = slid(solved_numbers(3), 6), b = slid(solved_numbers(3), 8);
     const Numbers c = slid(slid(solved_numbers(3), 8), 5);
@@ -126,7 +134,7 @@ TEST(HintSolver, OnlyTheNewestWaitingRequestIsWorkedOn) {
 }
 
 TEST(HintSolver, WaitingModeAnswersBeforeTheRequestReturns) {
-    HintSolver solver(true, solve_for_hint);
+    HintSolver solver(true, in_memory_hints());
     const Numbers board = slid(slid(solved_numbers(3), 6), 5);
     solver.request(board);
     const std::optional<HintAnswer> answer = solver.take_answer();
@@ -135,7 +143,7 @@ TEST(HintSolver, WaitingModeAnswersBeforeTheRequestReturns) {
 }
 
 TEST(HintSolver, ASolverThatFailsGivesAReason) {
-    HintSolver solver(true, [](const Numbers&, const StopFlag&) -> Numbers { throw std::invalid_argument("this board cannot be solved"); });
+    HintSolver solver(true, [](const Numbers&, const StopFlag&) -> std::optional<Solution> { throw std::invalid_argument("this board cannot be solved"); });
     solver.request({1, 2, 3, 4, 5, 6, 8, 7, 0});
     const std::optional<HintAnswer> answer = solver.take_answer();
     ASSERT_TRUE(answer);
@@ -154,7 +162,7 @@ TEST(HintSolver, AnOwnerGoneStopsTheSearchAndWaitsForTheWorker) {
                 started = true;
                 while (!stop.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
                 stopped = true;
-                return board;
+                return Solution{board, false};
             },
             [&] { answered = true; });
         solver.request(solved_numbers(3));
@@ -163,6 +171,34 @@ TEST(HintSolver, AnOwnerGoneStopsTheSearchAndWaitsForTheWorker) {
     }
     EXPECT_TRUE(stopped);
     EXPECT_FALSE(answered);
+}
+
+TEST(HintSolver, ANewerRequestAbandonsTheSearchInHand) {
+    std::atomic<bool> started{false};
+    std::atomic<int> abandoned{0};
+    HintSolver solver(false, [&](const Numbers& board, const StopFlag& stop) -> std::optional<Solution> {
+        if (board != solved_numbers(3)) return Solution{{board.front()}, true};
+        started = true;
+        while (!stop.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ++abandoned;
+        return std::nullopt;
+    });
+    solver.request(solved_numbers(3));
+    for (int i = 0; i < 60'000 && !started; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const Numbers board = slid(solved_numbers(3), 6);
+    solver.request(board);
+    const std::optional<HintAnswer> answer = answer_of(solver);
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->board, board);
+    EXPECT_EQ(abandoned, 1);
+    // abandon() drops what is asked without asking anything new.
+    started = false;
+    solver.request(solved_numbers(3));
+    for (int i = 0; i < 60'000 && !started; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    solver.abandon();
+    for (int i = 0; i < 60'000 && solver.busy(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(abandoned, 2);
+    EXPECT_EQ(solver.take_answer(), std::nullopt);
 }
 
 TEST(HintSolver, WithoutASolverTheAnswerSaysSo) {
@@ -208,7 +244,7 @@ TEST(HintPlan, ServesTheBoardsAlongItsWayOnly) {
     const Numbers start = slid(slid(slid(solved_numbers(3), 6), 5), 2);
     HintPlan plan;
     EXPECT_EQ(plan.next_for(start), std::nullopt);
-    plan.keep(start, {2, 5, 6});
+    plan.keep(start, {2, 5, 6}, true);
     EXPECT_EQ(plan.next_for(start), 2);
     EXPECT_EQ(plan.next_for(slid(start, 2)), 5);
     EXPECT_EQ(plan.next_for(slid(slid(start, 2), 5)), 6);
@@ -233,7 +269,7 @@ int follow_hints(Numbers board, HintSolver& solver, HintPlan& plan) {
                 ADD_FAILURE() << "no hint";
                 return -1;
             }
-            plan.keep(answer->board, answer->moves);
+            plan.keep(answer->board, answer->moves, answer->shortest);
             next = answer->moves.front();
         }
         const Numbers before = board;
@@ -259,7 +295,7 @@ int follow_hints(Numbers board, HintSolver& solver, HintPlan& plan) {
 }
 
 TEST(Hints, FollowedHintsSolveGameBoards) {
-    HintSolver solver(true, solve_for_hint);
+    HintSolver solver(true, in_memory_hints());
     HintPlan plan;
     uint32_t seed = 0;
     for (int game = 0; game < 20; ++game) {
@@ -305,7 +341,7 @@ TEST(Hints, AHintIsTheFirstMoveOfAShortestSolution) {
         for (int tile : board) k = k << 4 | static_cast<uint64_t>(tile);
         return k;
     };
-    HintSolver solver(true, solve_for_hint);
+    HintSolver solver(true, in_memory_hints());
     uint32_t seed = 12345;
     for (int game = 0; game < 20; ++game) {
         const Numbers board = game_shuffle(3, 155, seed);

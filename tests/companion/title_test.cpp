@@ -44,6 +44,17 @@ TitleFacts facts(bool showing, bool won, bool thinking, int moves, int64_t ms, s
     return f;
 }
 
+TitleFacts near_shortest(TitleFacts f) {
+    f.near_shortest = true;
+    return f;
+}
+
+TitleFacts shortest(TitleFacts f, int moves, bool known) {
+    f.shortest_moves = moves;
+    f.shortest_known = known;
+    return f;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Forms, TitleTable,
     ::testing::Values(
@@ -55,7 +66,13 @@ INSTANTIATE_TEST_SUITE_P(
         TitleCase{"won_records", facts(true, true, false, 28, 100'000, Best{28, 100'000}, Improvement{true, true}),
                   "Tessera - Rocks, Hard - solved in 28 moves, 1:40 - best 28 moves (new), 1:40 (new)"},
         TitleCase{"won_no_records_kept", facts(true, true, false, 28, 100'000),
-                  "Tessera - Rocks, Hard - solved in 28 moves, 1:40"}),
+                  "Tessera - Rocks, Hard - solved in 28 moves, 1:40"},
+        TitleCase{"near_shortest_hint", near_shortest(facts(true, false, false, 3, 9'000)),
+                  "Tessera - Rocks, Hard - 3 moves - 0:09 - near-shortest"},
+        TitleCase{"won_shortest_known", shortest(facts(true, true, false, 34, 125'000, Best{30, 108'000}), 22, true),
+                  "Tessera - Rocks, Hard - solved in 34 moves, 2:05 - shortest 22 - best 30 moves, 1:48"},
+        TitleCase{"won_shortest_found", shortest(facts(true, true, false, 34, 125'000), 22, false),
+                  "Tessera - Rocks, Hard - solved in 34 moves, 2:05 - 22 or fewer"}),
     [](const ::testing::TestParamInfo<TitleCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
