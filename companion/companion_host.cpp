@@ -151,6 +151,10 @@ void CompanionHost::hint_delivered(HintAnswer answer) {
     if (companion_) companion_->hint_delivered(std::move(answer));
 }
 
+void CompanionHost::measure_delivered(HintAnswer answer) {
+    if (companion_) companion_->measure_delivered(std::move(answer));
+}
+
 // ---------------------------------------------------------------- what is shown
 
 int64_t CompanionHost::look_while_waiting(int64_t clock_ns) {

@@ -81,6 +81,8 @@ public:
     const uint8_t* layer_now() { return layer(kit::core::clock_ns()); }
     // A hint's answer from a solver outside the program (Options::post_hint).
     void hint_delivered(HintAnswer answer);
+    // A measure's answer from it (Options::post_measure).
+    void measure_delivered(HintAnswer answer);
     // The solver is working on a hint right now.
     bool thinking() const { return companion_ && companion_->solving(); }
 

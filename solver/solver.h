@@ -121,4 +121,10 @@ public:
 bool prepare(int side, TableStore* store, const StopFlag* stop = nullptr);
 void prepare(int side);
 
+// The names prepare(side, store) may ask `store` to load, in the order it
+// asks: for a store that must fetch the bytes before the call (the page's
+// worker reads them from the browser's storage, which answers later).
+// Throws std::invalid_argument for another side.
+std::vector<std::string> table_names(int side);
+
 }  // namespace tessera::solver

@@ -22,6 +22,7 @@
 extern "C" {
 int web_sound_available();
 int web_hint_post(const int* board, int cells);
+int web_measure_post(const int* board, int cells);
 void web_set_title(const char* title);
 // The page's buttons and status line: a JSON object (see PageDisplay).
 void web_set_status(const char* json);
@@ -59,14 +60,18 @@ private:
     bool won_kept_ = false;
 };
 
-// Beside the game unless the page was asked for the game alone; hints are
-// thought out by the page's worker, records kept in the page's storage.
+// Beside the game unless the page was asked for the game alone; hints and
+// measures are thought out by the page's worker, records kept in the page's
+// storage.
 std::optional<tessera::companion::Options> page_companion(bool on) {
     if (!on) return std::nullopt;
     tessera::companion::Options options;
     options.records_path = kit::web::RecordsPath;
     options.post_hint = [](const tessera::companion::Numbers& board) {
         return web_hint_post(board.data(), static_cast<int>(board.size())) != 0;
+    };
+    options.post_measure = [](const tessera::companion::Numbers& board) {
+        return web_measure_post(board.data(), static_cast<int>(board.size())) != 0;
     };
     return options;
 }
@@ -86,8 +91,11 @@ int main(int argc, char** argv) {
     static tessera::companion::CompanionHost beside(host, display,
                                                     tessera::companion::GameHooks{Game_View, Seed_Random_From},
                                                     page_companion(choice.on), choice.shuffle_seed, std::cerr);
-    host.receive_hints([](std::vector<int> board, std::vector<int> moves, std::string error) {
-        beside.hint_delivered(tessera::companion::HintAnswer{std::move(board), std::move(moves), std::move(error)});
+    host.receive_hints([](kit::web::WebHost::SolverAnswer reply) {
+        tessera::companion::HintAnswer answer{std::move(reply.board), std::move(reply.moves), std::move(reply.error),
+                                              reply.shortest};
+        if (reply.measure) beside.measure_delivered(std::move(answer));
+        else beside.hint_delivered(std::move(answer));
     });
     kit::web::show_beside_in_read_backs(beside);
     kit::core::Settings machine;

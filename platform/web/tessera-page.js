@@ -475,41 +475,68 @@
 
   // ------------------------------------------------------------ companion
 
-  // Hints are thought out by a worker of the page's own (solver-worker.js),
-  // so the game and the page keep their pace meanwhile; the answers wait here
-  // for the program (web_take_hint), which is woken for each.
+  // Hints and measures (the shortest way from a dealt board, for the title
+  // after a win) are thought out by a worker of the page's own
+  // (solver-worker.js), so the game and the page keep their pace meanwhile;
+  // the answers wait here for the program (web_take_hint), which is woken for
+  // each. Every request gets its answer, an error when the worker fails.
   const hints = {
     worker: null,
     broken: false,
     answers: [],
+    asked: new Map(),   // id -> { kind, board } of this run, not answered yet
     next: 1,
+    tables: [],         // what the worker told of its tables, for the tests and figures
+    memory: 0,          // the worker's largest solver heap, in bytes
 
-    request(board) {
+    request(board, kind) {
       if (this.broken || typeof Worker !== 'function') return false;
       try {
         if (!this.worker) {
           this.worker = new Worker('solver-worker.js');
-          this.worker.onmessage = (event) => {
-            this.answers.push(event.data);
-            queueInput({ kind: 5 });
-          };
+          this.worker.onmessage = (event) => this.heard(event.data || {});
           this.worker.onerror = (event) => {
             event.preventDefault();
             console.warn('Tessera: the hint solver stopped: ' + (event.message || 'an error'));
             this.broken = true;
             this.worker = null;
-            // The question is answered with none, so it is not waited for.
-            this.answers.push({ board: [], error: 'no solver' });
-            queueInput({ kind: 5 });
+            // The questions are answered with none, so they are not waited for.
+            for (const [id, asked] of this.asked) {
+              this.answer({ id: id, kind: asked.kind, board: asked.board, error: 'no solver' });
+            }
           };
         }
-        this.worker.postMessage({ id: this.next++, board: board });
+        const id = this.next++;
+        this.asked.set(id, { kind: kind, board: board });
+        this.worker.postMessage({ id: id, kind: kind, board: board });
         return true;
       } catch (error) {
         console.warn('Tessera: no hint solver beside the page: ' + describe(error));
         this.broken = true;
         return false;
       }
+    },
+
+    heard(message) {
+      this.memory = Math.max(this.memory, message.memory || 0);
+      if (message.kind === 'tables') {
+        this.tables.push({ name: message.name, event: message.event, why: message.why });
+        return;
+      }
+      this.answer(message);
+    },
+
+    // An answer to a request of an earlier run is no answer of this one's.
+    answer(message) {
+      if (!this.asked.delete(message.id)) return;
+      this.answers.push(message);
+      queueInput({ kind: 5 });
+    },
+
+    // A new run asks anew.
+    forget() {
+      this.answers = [];
+      this.asked.clear();
     },
 
     take() {
@@ -940,7 +967,8 @@
     ended: ended,
     setTitle: (text) => { document.title = text; },
     setStatus: setStatus,
-    requestHint: (board) => hints.request(board),
+    requestHint: (board) => hints.request(board, 'hint'),
+    requestMeasure: (board) => hints.request(board, 'measure'),
     takeHint: () => hints.take(),
     keepRecords: (files) => records.keep(files),
   };
@@ -981,7 +1009,7 @@
     input.peek = 0;
     touch.fingers.clear();
     touch.first = null;
-    hints.answers = [];
+    hints.forget();
     printer.bytes = [];
     display.asking = false;
     run.active = true;
@@ -1133,6 +1161,9 @@
     get startedAt() { return run.startedAt; },
     get timerWakeups() { return input.timerWakeups; },
     get printed() { return printer.jobs.slice(); },
+    // The page's solver: what it told of its tables ({ name, event: 'read',
+    // 'built', 'rejected', 'kept' or 'not kept', why }) and its largest heap.
+    get solver() { return { tables: hints.tables.slice(), memory: hints.memory }; },
     audio: audio,
   };
 

@@ -33,7 +33,7 @@ struct PageInput {
 static_assert(offsetof(PageInput, code) == 20 && offsetof(PageInput, key) == 52 && sizeof(PageInput) == 68);
 
 // 3 to 5 are the companion's: a key let go, the middle button (buttons 1
-// down, 0 up), and a hint's answer waiting in the page (web_take_hint).
+// down, 0 up), and an answer of the page's solver waiting (web_take_hint).
 enum InputKind : int32_t {
     PointerMoved = 0, ButtonsChanged = 1, KeyPressed = 2, KeyReleased = 3, MiddleButton = 4, HintAnswered = 5
 };
@@ -59,9 +59,10 @@ int web_file_writable(const char* name);
 void web_file_written(const char* name);
 void web_end(int code);
 // The oldest answer the page's solver gave: the board asked about (`cells`
-// of them) and the moves; the number of moves, -1 for no solution, or
-// NoHintWaiting.
-int web_take_hint(int* board, int* cells, int* moves, int room);
+// of them), the moves, whether they are known shortest (`shortest` 1) and
+// whether it answers a measure (`measure` 1); the number of moves, -1 for no
+// solution, or NoHintWaiting.
+int web_take_hint(int* board, int* cells, int* moves, int room, int* shortest, int* measure);
 }
 
 namespace kit::web {
@@ -160,13 +161,19 @@ bool WebHost::take_input() {
             this->input().middle_button(input.buttons != 0);
             break;
         case HintAnswered: {
-            std::vector<int> board(25), moves(HintRoom);
-            int cells = 0;
-            const int count = web_take_hint(board.data(), &cells, moves.data(), HintRoom);
+            SolverAnswer answer;
+            answer.board.resize(25);
+            answer.moves.resize(HintRoom);
+            int cells = 0, shortest = 0, measure = 0;
+            const int count =
+                web_take_hint(answer.board.data(), &cells, answer.moves.data(), HintRoom, &shortest, &measure);
             if (!hint_receiver_ || count == NoHintWaiting) break;
-            board.resize(static_cast<size_t>(std::clamp(cells, 0, 25)));
-            moves.resize(static_cast<size_t>(std::max(count, 0)));
-            hint_receiver_(std::move(board), std::move(moves), count >= 0 ? "" : "the page's solver gave no answer");
+            answer.board.resize(static_cast<size_t>(std::clamp(cells, 0, 25)));
+            answer.moves.resize(static_cast<size_t>(std::max(count, 0)));
+            answer.shortest = count >= 0 && shortest != 0;
+            answer.measure = measure != 0;
+            if (count < 0) answer.error = "the page's solver gave no answer";
+            hint_receiver_(std::move(answer));
             break;
         }
         default:

@@ -29,9 +29,16 @@ public:
 
     // The clock starts now: call right after kit::core::start.
     void begin();
-    // A hint's answer from the page's solver: the board asked about, the
-    // tiles to slide (or nothing, with `error` set).
-    using HintReceiver = std::function<void(std::vector<int> board, std::vector<int> moves, std::string error)>;
+    // An answer of the page's solver, to a hint or to a measure: the board
+    // asked about, the tiles to slide (or nothing, with `error` set), and
+    // whether they are known to be a shortest way.
+    struct SolverAnswer {
+        bool measure = false;
+        std::vector<int> board, moves;
+        bool shortest = false;
+        std::string error;
+    };
+    using HintReceiver = std::function<void(SolverAnswer answer)>;
     void receive_hints(HintReceiver receiver) { hint_receiver_ = std::move(receiver); }
     // Shows the frame again now (what is beside the game changed).
     void show_frame();

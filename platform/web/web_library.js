@@ -91,9 +91,9 @@ mergeInto(LibraryManager.library, {
     Module['page'].ended(code);
   },
 
-  // The companion's: the page's title, a hint asked of the page's solver
-  // (1 when it took it, 0 when there is none), the answer it gave, and the
-  // records' folder to keep.
+  // The companion's: the page's title, a hint or a measure asked of the
+  // page's solver (1 when it took it, 0 when there is none), the answer it
+  // gave, and the records' folder to keep.
   web_set_title: function(title) {
     Module['page'].setTitle(UTF8ToString(title));
   },
@@ -119,12 +119,18 @@ mergeInto(LibraryManager.library, {
     return Module['page'].requestHint(Array.from(HEAP32.subarray(board >> 2, (board >> 2) + cells))) ? 1 : 0;
   },
 
-  web_take_hint: function(board, cells, moves, room) {
+  web_measure_post: function(board, cells) {
+    return Module['page'].requestMeasure(Array.from(HEAP32.subarray(board >> 2, (board >> 2) + cells))) ? 1 : 0;
+  },
+
+  web_take_hint: function(board, cells, moves, room, shortest, measure) {
     var answer = Module['page'].takeHint();
     if (!answer) return -3;
     var asked = answer.board || [];
     HEAP32.set(asked.slice(0, 25), board >> 2);
     HEAP32[cells >> 2] = Math.min(asked.length, 25);
+    HEAP32[shortest >> 2] = answer.shortest ? 1 : 0;
+    HEAP32[measure >> 2] = answer.kind === 'measure' ? 1 : 0;
     if (!answer.moves || answer.moves.length > room) return -1;
     HEAP32.set(answer.moves, moves >> 2);
     return answer.moves.length;
