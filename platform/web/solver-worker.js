@@ -101,13 +101,14 @@ const kept = {
     });
   },
 
-  // The bytes kept under `name`, or null.
+  // What is kept under `name` (bytes, or whatever else was put there), or
+  // null.
   async read(name) {
     const db = await this.open();
     if (!db) return null;
     try {
-      const bytes = await this.transaction(db, 'readonly', (store) => store.get(name));
-      return bytes instanceof Uint8Array ? bytes : bytes instanceof ArrayBuffer ? new Uint8Array(bytes) : null;
+      const value = await this.transaction(db, 'readonly', (store) => store.get(name));
+      return value === undefined ? null : value;
     } catch (error) {
       console.warn('Tessera: the solver\'s tables ' + name + ' could not be read (' + describe(error) +
                    '); building them again.');
@@ -188,11 +189,12 @@ async function offerKeptTables(names, side) {
   const offered = [];
   for (let index = 0; index < names.length; index += 1) {
     if (made.has(names[index])) continue;
-    const bytes = await kept.read(names[index]);
-    if (!bytes) continue;
-    const at = solver._solver_table_room(side, index, bytes.length);
+    const value = await kept.read(names[index]);
+    if (value === null) continue;
+    const bytes = value instanceof Uint8Array ? value : value instanceof ArrayBuffer ? new Uint8Array(value) : null;
+    const at = bytes ? solver._solver_table_room(side, index, bytes.length) : 0;
     if (!at) {
-      solver.tableRejected(names[index], 'far larger than any tables');
+      solver.tableRejected(names[index], bytes ? 'far larger than any tables' : 'not bytes at all');
       continue;
     }
     solver.HEAPU8.set(bytes, at);

@@ -44,9 +44,13 @@ after(async () => {
 
 async function titlePage(options = {}) {
   const page = await h.openPage(browser, server.url + (options.query || ''), options);
+  await pressPlayToTitle(page);
+  return page;
+}
+
+async function pressPlayToTitle(page) {
   await h.pressPlay(page);
   await h.waitForState(page, (s) => s.MenuVisible && s.clock_ms >= 500, 'the title screen with its menu bar');
-  return page;
 }
 
 async function closePage(page) {
@@ -427,6 +431,138 @@ describe('the companion', () => {
     assert.deepEqual(h.boardNumbers(hinted), h.boardNumbers(before), 'the board is as it was');
     assert.notEqual(h.compareScreens(await h.pageScreen(page, 'overlay'), await h.pageScreen(page)).differing, 0,
                     'the outline is drawn over the screen');
+    await closePage(page);
+  });
+
+  // The DIFFICULTY menu's button and its items, by the board's side.
+  const DifficultyButton = { x: 188, y: 17 };
+  const DifficultyItem = { 3: { x: 209, y: 33 }, 4: { x: 209, y: 44 }, 5: { x: 209, y: 55 } };
+  const DifficultyMenuKey = 2;
+
+  async function chooseSide(page, side) {
+    await h.clickScreen(page, DifficultyButton.x, DifficultyButton.y);
+    await h.waitForState(page, (s) => s.menus.some((m) => m.Open && m.Key === DifficultyMenuKey), 'the DIFFICULTY menu');
+    await h.clickScreen(page, DifficultyItem[side].x, DifficultyItem[side].y);
+    await h.waitForState(page, (s) => s.GridSize === side && !s.menus.some((m) => m.Open), `a side of ${side}`);
+  }
+
+  // What the page's solver told of the tables named `name`, in order.
+  async function toldOf(page, name) {
+    const { tables } = await page.evaluate(() => window.tessera.solver);
+    return tables.filter((t) => t.name === name);
+  }
+
+  async function waitUntilKept(page, name) {
+    await page.waitForFunction((n) => window.tessera.solver.tables.some((t) => t.name === n && t.event === 'kept'),
+                               name, { timeout: 300000, polling: 100 });
+  }
+
+  // The solver's tables as the page's worker keeps them in IndexedDB: `how`
+  // 'digest' gives the SHA-256 of the bytes kept under `name`; 'damage'
+  // flips a bit in the middle, 'cut' keeps the first half, 'text' puts a
+  // string in their place.
+  function keptTables(page, name, how) {
+    return page.evaluate(async ({ name, how }) => {
+      const ask = (request) => new Promise((resolve, reject) => {
+        request.onsuccess = () => resolve(request.result);
+        request.onerror = () => reject(request.error);
+      });
+      const db = await ask(indexedDB.open('tessera-solver'));
+      try {
+        const store = (mode) => db.transaction('tables', mode).objectStore('tables');
+        const bytes = await ask(store('readonly').get(name));
+        if (how === 'digest') {
+          const digest = new Uint8Array(await crypto.subtle.digest('SHA-256', bytes));
+          return Array.from(digest, (b) => b.toString(16).padStart(2, '0')).join('');
+        }
+        const middle = bytes.length >> 1;
+        const spoilt = how === 'damage' ? bytes.slice() : how === 'cut' ? bytes.slice(0, middle) : 'not tables';
+        if (how === 'damage') spoilt[middle] ^= 0x10;
+        await ask(store('readwrite').put(spoilt, name));
+        return null;
+      } finally {
+        db.close();
+      }
+    }, { name, how });
+  }
+
+  test('thinks out the first hint of a 4 x 4 game, keeps its tables and reads them back after a reload', async () => {
+    const page = await titlePage();
+    await chooseSide(page, 4);
+    await startGame(page);
+    // The status line follows the title, which says "thinking" while the
+    // solver works: the tables are built first.
+    await page.evaluate(() => {
+      const line = document.getElementById('status-line');
+      window.sawThinking = false;
+      new MutationObserver(() => { window.sawThinking ||= /thinking/.test(line.textContent); })
+        .observe(line, { childList: true, subtree: true, characterData: true });
+    });
+    await page.keyboard.press('KeyH');
+    await h.waitForState(page, (s) => s.hint_tile !== 0, 'the first hint', 300000);
+    assert.ok(await page.evaluate(() => window.sawThinking), 'the status line said "thinking" meanwhile');
+    await waitUntilKept(page, 'tables-4x4.bin');
+    assert.deepEqual((await toldOf(page, 'tables-4x4.bin')).map((t) => t.event), ['built', 'kept']);
+
+    await page.reload();
+    await pressPlayToTitle(page);
+    await chooseSide(page, 4);
+    const dealt = await startGame(page);
+    await page.keyboard.press('KeyH');
+    const hinted = await h.waitForState(page, (s) => s.hint_tile !== 0, 'a hint from the kept tables', 60000);
+    assert.deepEqual(h.boardNumbers(hinted), h.boardNumbers(dealt), 'the board is as it was');
+    assert.deepEqual((await toldOf(page, 'tables-4x4.bin')).map((t) => t.event), ['read'], 'read, not built');
+    await closePage(page);
+  });
+
+  test('says so once and builds again kept tables that are damaged, cut short or no tables at all', async () => {
+    // The 3 x 3 tables, made for the title screen's Easy, stand for them all.
+    const page = await titlePage();
+    const name = 'tables-3x3.bin';
+    await waitUntilKept(page, name);
+    const whole = await keptTables(page, name, 'digest');
+    const warnings = [];
+    page.on('console', (message) => {
+      if (message.type() === 'warning' && message.text().includes(name)) warnings.push(message.text());
+    });
+    for (const [how, why] of [['damage', /damaged/], ['cut', /truncated/], ['text', /not bytes/]]) {
+      await keptTables(page, name, how);
+      warnings.length = 0;
+      await page.reload();
+      await pressPlayToTitle(page);
+      await waitUntilKept(page, name);
+      const told = await toldOf(page, name);
+      assert.deepEqual(told.map((t) => t.event), ['rejected', 'built', 'kept'], how);
+      assert.match(told[0].why, why);
+      assert.equal(warnings.length, 1, `one line said it: ${warnings.join(' | ')}`);
+      assert.match(warnings[0], /of no use/);
+      assert.equal(await keptTables(page, name, 'digest'), whole, 'replaced by whole tables');
+    }
+    await closePage(page);
+  });
+
+  test('follows hints to the win on a 3 x 3 board and then tells the shortest way\'s length', async () => {
+    const page = await titlePage();
+    let s = await startGame(page);
+    for (let slides = 0; !s.won; slides += 1) {
+      assert.ok(slides < 40, 'a 3 x 3 board needs at most 31 slides');
+      await page.keyboard.press('KeyH');
+      const hinted = await h.waitForState(page, (st) => st.hint_tile !== 0, 'a hint', 30000);
+      const [gc, gr] = gapOf(hinted);
+      const arrow = Object.keys(ArrowSource).find((key) => {
+        const [dc, dr] = ArrowSource[key];
+        const [c, r] = [gc + dc, gr + dr];
+        return c >= 0 && c < 3 && r >= 0 && r < 3 && hinted.board[c][r].Number === hinted.hint_tile;
+      });
+      assert.ok(arrow, `the hinted tile ${hinted.hint_tile} is beside the gap`);
+      await page.keyboard.press(arrow);
+      s = await h.waitForState(page, (st) => st.moves === hinted.moves + 1, `tile ${hinted.hint_tile} slid`);
+      if (!s.won) s = await h.waitForSteadyBoard(page);
+    }
+    await page.waitForFunction(() => / - shortest \d+/.test(document.title), null, { timeout: 30000 });
+    const [, moves, shortest] = (await page.title()).match(/solved in (\d+) moves?.* - shortest (\d+)/);
+    assert.equal(moves, shortest, 'the hints took the shortest way');
+    assert.match(await page.locator('#status-line').textContent(), /shortest \d+/);
     await closePage(page);
   });
 
