@@ -484,30 +484,22 @@
     worker: null,
     broken: false,
     answers: [],
-    asked: new Map(),   // id -> { kind, board } of this run, not answered yet
+    asked: new Map(),   // id -> { kind, board, run } sent to the worker, not answered yet
+    run: 0,             // answers to an earlier run's requests go to no one
     next: 1,
+    unkept: 0,          // tables the worker built and has not kept yet
+    spent: false,       // it built tables and kept them
+    refused: false,     // the browser's storage did not keep some
     tables: [],         // what the worker told of its tables, for the tests and figures
-    memory: 0,          // the worker's largest solver heap, in bytes
+    memory: 0,          // the largest solver heap of any worker, in bytes
+    heap: 0,            // the present worker's, 0 for none
 
     request(board, kind) {
       if (this.broken || typeof Worker !== 'function') return false;
       try {
-        if (!this.worker) {
-          this.worker = new Worker('solver-worker.js');
-          this.worker.onmessage = (event) => this.heard(event.data || {});
-          this.worker.onerror = (event) => {
-            event.preventDefault();
-            console.warn('Tessera: the hint solver stopped: ' + (event.message || 'an error'));
-            this.broken = true;
-            this.worker = null;
-            // The questions are answered with none, so they are not waited for.
-            for (const [id, asked] of this.asked) {
-              this.answer({ id: id, kind: asked.kind, board: asked.board, error: 'no solver' });
-            }
-          };
-        }
+        if (!this.worker) this.start();
         const id = this.next++;
-        this.asked.set(id, { kind: kind, board: board });
+        this.asked.set(id, { kind: kind, board: board, run: this.run });
         this.worker.postMessage({ id: id, kind: kind, board: board });
         return true;
       } catch (error) {
@@ -517,26 +509,64 @@
       }
     },
 
-    heard(message) {
-      this.memory = Math.max(this.memory, message.memory || 0);
-      if (message.kind === 'tables') {
-        this.tables.push({ name: message.name, event: message.event, why: message.why });
-        return;
-      }
-      this.answer(message);
+    start() {
+      this.worker = new Worker('solver-worker.js');
+      this.unkept = 0;
+      this.spent = false;
+      this.worker.onmessage = (event) => this.heard(event.data || {});
+      this.worker.onerror = (event) => {
+        event.preventDefault();
+        console.warn('Tessera: the hint solver stopped: ' + (event.message || 'an error'));
+        this.broken = true;
+        this.worker = null;
+        // The questions are answered with none, so they are not waited for.
+        for (const [id, asked] of this.asked) {
+          this.answer({ id: id, kind: asked.kind, board: asked.board, error: 'no solver' });
+        }
+      };
     },
 
-    // An answer to a request of an earlier run is no answer of this one's.
+    heard(message) {
+      this.heap = message.memory || 0;
+      this.memory = Math.max(this.memory, this.heap);
+      if (message.kind === 'tables') {
+        this.tables.push({ name: message.name, event: message.event, why: message.why });
+        if (message.event === 'built') this.unkept += 1;
+        if (message.event === 'kept' || message.event === 'not kept') this.unkept -= 1;
+        if (message.event === 'kept') this.spent = true;
+        if (message.event === 'not kept') this.refused = true;
+      } else {
+        this.answer(message);
+      }
+      this.letGoIfSpent();
+    },
+
     answer(message) {
-      if (!this.asked.delete(message.id)) return;
+      const asked = this.asked.get(message.id);
+      if (!asked) return;
+      this.asked.delete(message.id);
+      if (asked.run !== this.run) return;
       this.answers.push(message);
       queueInput({ kind: 5 });
+    },
+
+    // A worker that built tables keeps the build's working memory for good
+    // (a WebAssembly memory only grows): 4 x 4 tables take 12 MB, their
+    // build some 50 MB more. Once what it built is kept and nothing is asked
+    // of it, it goes; the next request starts a fresh one, which reads the
+    // tables back in tens of milliseconds. Not when the storage refused
+    // them: they would be built again.
+    letGoIfSpent() {
+      if (!this.worker || !this.spent || this.refused || this.unkept > 0 || this.asked.size > 0) return;
+      this.worker.terminate();
+      this.worker = null;
+      this.heap = 0;
     },
 
     // A new run asks anew.
     forget() {
       this.answers = [];
-      this.asked.clear();
+      this.run += 1;
     },
 
     take() {
@@ -1162,8 +1192,9 @@
     get timerWakeups() { return input.timerWakeups; },
     get printed() { return printer.jobs.slice(); },
     // The page's solver: what it told of its tables ({ name, event: 'read',
-    // 'built', 'rejected', 'kept' or 'not kept', why }) and its largest heap.
-    get solver() { return { tables: hints.tables.slice(), memory: hints.memory }; },
+    // 'built', 'rejected', 'kept' or 'not kept', why }), its largest heap and
+    // the present one's (bytes).
+    get solver() { return { tables: hints.tables.slice(), memory: hints.memory, heap: hints.heap }; },
     audio: audio,
   };
 

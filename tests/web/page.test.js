@@ -486,7 +486,8 @@ describe('the companion', () => {
     }, { name, how });
   }
 
-  test('thinks out the first hint of a 4 x 4 game, keeps its tables and reads them back after a reload', async () => {
+  test('thinks out the first hint of a 4 x 4 game, keeps its tables and reads them back, after a reload too',
+       async () => {
     const page = await titlePage();
     await chooseSide(page, 4);
     await startGame(page);
@@ -503,6 +504,14 @@ describe('the companion', () => {
     assert.ok(await page.evaluate(() => window.sawThinking), 'the status line said "thinking" meanwhile');
     await waitUntilKept(page, 'tables-4x4.bin');
     assert.deepEqual((await toldOf(page, 'tables-4x4.bin')).map((t) => t.event), ['built', 'kept']);
+    // The worker that built them goes with the build's memory; the next
+    // request (the shortest way from the deal, asked at the first slide)
+    // finds them kept.
+    await page.waitForFunction(() => window.tessera.solver.heap === 0, null, { timeout: 30000 });
+    await slideNextToGap(page);
+    await page.waitForFunction(() => window.tessera.solver.tables.some((t) => t.event === 'read'), null,
+                               { timeout: 60000 });
+    assert.deepEqual((await toldOf(page, 'tables-4x4.bin')).map((t) => t.event), ['built', 'kept', 'read']);
 
     await page.reload();
     await pressPlayToTitle(page);

@@ -1,0 +1,102 @@
+// The page's hints, measured in headless Chromium on this machine against the
+// page as tools/web.sh serves it: the time from pressing H to the hint's
+// outline on a fresh game of 4 x 4 and of 5 x 5 (H pressed 5 s after GO!,
+// the difficulty chosen just before), with the solver's tables not kept in
+// the browser yet (cold: a new profile's first visit, so they are built from
+// the moment the difficulty is chosen) and kept (warm: the same profile
+// reloaded); and the page's solver's largest heap (its WebAssembly memory:
+// the browser's own measure of a worker needs a cross-origin isolated page).
+// A cold 5 x 5 round builds both sides' tables: a minute or more here.
+// Build the page first (bash tools/web.sh --build-only) and install the
+// tests' driver (bash tests/web/run.sh does both). Usage:
+//   node bench/web_hints.js [ROUNDS] [SIDES]     e.g. node bench/web_hints.js 3 4
+'use strict';
+
+const h = require('../tests/web/harness');
+
+const rounds = Number(process.argv[2] || 1);
+const sides = (process.argv[3] || '4,5').split(',').map(Number);
+
+// Where to click: the DIFFICULTY button and its items by side, GO!.
+const DifficultyButton = { x: 188, y: 17 };
+const DifficultyItem = { 3: { x: 209, y: 33 }, 4: { x: 209, y: 44 }, 5: { x: 209, y: 55 } };
+const Go = { x: 260, y: 17 };
+const PressAfterGoMs = 5000;
+
+function median(values) {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.floor(sorted.length / 2)];
+}
+
+// Play, the side chosen, GO!, and H 5 s after it: the time from the key
+// going down to the status the outline comes with, in the page's own clock.
+async function hintTime(page, side) {
+  await h.pressPlay(page);
+  await h.waitForState(page, (s) => s.MenuVisible && s.clock_ms >= 500, 'the title screen', 30000);
+  await h.clickScreen(page, DifficultyButton.x, DifficultyButton.y);
+  await h.waitForState(page, (s) => s.menus.some((m) => m.Open), 'the DIFFICULTY menu');
+  await h.clickScreen(page, DifficultyItem[side].x, DifficultyItem[side].y);
+  await h.waitForState(page, (s) => s.GridSize === side && !s.menus.some((m) => m.Open), `a side of ${side}`);
+  await h.clickScreen(page, Go.x, Go.y);
+  const goAt = Date.now();
+  await h.waitForState(page, (s) => s.GameStarted && !s.MenuVisible && s.TileWidth > 0, 'a new board');
+  await h.waitForSteadyBoard(page);
+  await page.waitForTimeout(Math.max(0, PressAfterGoMs - (Date.now() - goAt)));
+  await page.evaluate(() => {
+    window.hintTiming = { pressed: 0, shown: 0 };
+    window.addEventListener('keydown', (event) => {
+      if (event.code !== 'KeyH' || window.hintTiming.pressed) return;
+      window.hintTiming.pressed = performance.now();
+      const look = () => {
+        if (window.tessera.status.hint_tile) window.hintTiming.shown = performance.now();
+        else setTimeout(look, 1);
+      };
+      look();
+    }, { capture: true });
+  });
+  await page.keyboard.press('KeyH');
+  await page.waitForFunction(() => window.hintTiming.shown > 0, null, { timeout: 600000, polling: 50 });
+  return page.evaluate(() => ({
+    ms: window.hintTiming.shown - window.hintTiming.pressed,
+    memory: window.tessera.solver.memory,
+    tables: window.tessera.solver.tables.map((t) => `${t.name} ${t.event}`),
+  }));
+}
+
+function report(what, figures) {
+  const ms = figures.map((f) => f.ms);
+  const memory = Math.max(...figures.map((f) => f.memory));
+  console.log(`${what}: H to the outline median ${median(ms).toFixed(0)} ms (min ${Math.min(...ms).toFixed(0)}, ` +
+              `max ${Math.max(...ms).toFixed(0)}, ${ms.length} rounds); solver heap at most ` +
+              `${(memory / (1 << 20)).toFixed(1)} MiB; tables: ${figures[0].tables.join(', ')}`);
+}
+
+(async () => {
+  const server = await h.startServer();
+  const browser = await h.launchBrowser();
+  try {
+    for (const side of sides) {
+      const cold = [];
+      const warm = [];
+      for (let round = 0; round < rounds; round += 1) {
+        const context = await browser.newContext({ viewport: { width: 960, height: 720 } });
+        const page = await h.openPage(browser, server.url, { context });
+        cold.push(await hintTime(page, side));
+        // The tables are kept before the page goes.
+        await page.waitForFunction((n) => window.tessera.solver.tables.filter((t) => t.event === 'kept').length >= n,
+                                   side === 5 ? 3 : 2, { timeout: 120000, polling: 100 });
+        await page.reload();
+        warm.push(await hintTime(page, side));
+        await context.close();
+      }
+      report(`${side} x ${side}, cold`, cold);
+      report(`${side} x ${side}, warm`, warm);
+    }
+  } finally {
+    await browser.close();
+    server.server.close();
+  }
+})().catch((error) => {
+  console.error(error);
+  process.exit(1);
+});
