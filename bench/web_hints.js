@@ -4,8 +4,11 @@
 // the difficulty chosen just before), with the solver's tables not kept in
 // the browser yet (cold: a new profile's first visit, so they are built from
 // the moment the difficulty is chosen) and kept (warm: the same profile
-// reloaded); and the page's solver's largest heap (its WebAssembly memory:
-// the browser's own measure of a worker needs a cross-origin isolated page).
+// reloaded); then H again at once after a slide off the hint's way, while
+// the shortest way from the deal is measured (the first slide asks for it),
+// and how long that measure took; and the page's solver's largest heap (its
+// WebAssembly memory: the browser's own measure of a worker needs a
+// cross-origin isolated page).
 // A cold 5 x 5 round builds both sides' tables: a minute or more here.
 // Build the page first (bash tools/web.sh --build-only) and install the
 // tests' driver (bash tests/web/run.sh does both). Usage:
@@ -28,9 +31,49 @@ function median(values) {
   return sorted[Math.floor(sorted.length / 2)];
 }
 
-// Play, the side chosen, GO!, and H 5 s after it: the time from the key
-// going down to the status the outline comes with, in the page's own clock.
-async function hintTime(page, side) {
+// The time from H going down to the status the outline comes with, in the
+// page's own clock.
+async function timedHint(page) {
+  await page.evaluate(() => {
+    window.hintTiming = { pressed: 0, shown: 0 };
+    const listener = (event) => {
+      if (event.code !== 'KeyH') return;
+      window.removeEventListener('keydown', listener, { capture: true });
+      window.hintTiming.pressed = performance.now();
+      const look = () => {
+        if (window.tessera.status.hint_tile) window.hintTiming.shown = performance.now();
+        else setTimeout(look, 1);
+      };
+      look();
+    };
+    window.addEventListener('keydown', listener, { capture: true });
+  });
+  await page.keyboard.press('KeyH');
+  await page.waitForFunction(() => window.hintTiming.shown > 0, null, { timeout: 600000, polling: 50 });
+  return page.evaluate(() => window.hintTiming.shown - window.hintTiming.pressed);
+}
+
+// Where each arrow takes its tile from: Up slides the tile below the gap.
+const ArrowSource = { ArrowUp: [0, 1], ArrowDown: [0, -1], ArrowLeft: [1, 0], ArrowRight: [-1, 0] };
+
+// A slide of a tile other than the hinted one, so the next hint is asked of
+// the solver; the first slide also asks for the shortest way from the deal.
+async function slideOffTheHint(page, side) {
+  const s = await h.state(page);
+  let gap = null;
+  for (let c = 0; c < side; c += 1) for (let r = 0; r < side; r += 1) if (s.board[c][r].Number === 0) gap = [c, r];
+  const arrow = Object.keys(ArrowSource).find((key) => {
+    const [c, r] = [gap[0] + ArrowSource[key][0], gap[1] + ArrowSource[key][1]];
+    return c >= 0 && c < side && r >= 0 && r < side && s.board[c][r].Number !== s.hint_tile;
+  });
+  await page.keyboard.press(arrow);
+  await h.waitForState(page, (st) => st.moves === s.moves + 1, 'the slide');
+  await h.waitForSteadyBoard(page);
+}
+
+// Play, the side chosen, GO!, and H 5 s after it; then a slide and H again
+// at once, while the shortest way from the deal is being measured.
+async function hintTimes(page, side) {
   await h.pressPlay(page);
   await h.waitForState(page, (s) => s.MenuVisible && s.clock_ms >= 500, 'the title screen', 30000);
   await h.clickScreen(page, DifficultyButton.x, DifficultyButton.y);
@@ -42,33 +85,34 @@ async function hintTime(page, side) {
   await h.waitForState(page, (s) => s.GameStarted && !s.MenuVisible && s.TileWidth > 0, 'a new board');
   await h.waitForSteadyBoard(page);
   await page.waitForTimeout(Math.max(0, PressAfterGoMs - (Date.now() - goAt)));
-  await page.evaluate(() => {
-    window.hintTiming = { pressed: 0, shown: 0 };
-    window.addEventListener('keydown', (event) => {
-      if (event.code !== 'KeyH' || window.hintTiming.pressed) return;
-      window.hintTiming.pressed = performance.now();
-      const look = () => {
-        if (window.tessera.status.hint_tile) window.hintTiming.shown = performance.now();
-        else setTimeout(look, 1);
-      };
-      look();
-    }, { capture: true });
-  });
-  await page.keyboard.press('KeyH');
-  await page.waitForFunction(() => window.hintTiming.shown > 0, null, { timeout: 600000, polling: 50 });
-  return page.evaluate(() => ({
-    ms: window.hintTiming.shown - window.hintTiming.pressed,
-    memory: window.tessera.solver.memory,
-    tables: window.tessera.solver.tables.map((t) => `${t.name} ${t.event}`),
-  }));
+  const ms = await timedHint(page);
+  await slideOffTheHint(page, side);
+  const afterSlideMs = await timedHint(page);
+  // The measure of the deal: the newest measure answered.
+  await page.waitForFunction(() => window.tessera.solver.took.filter((t) => t.kind === 'measure').length >= 2, null,
+                             { timeout: 600000, polling: 100 });
+  return page.evaluate(([first, second]) => {
+    const solver = window.tessera.solver;
+    return {
+      ms: first,
+      afterSlideMs: second,
+      measureMs: solver.took.filter((t) => t.kind === 'measure').pop().ms,
+      memory: solver.memory,
+      tables: solver.tables.map((t) => `${t.name} ${t.event}`),
+    };
+  }, [ms, afterSlideMs]);
 }
 
 function report(what, figures) {
-  const ms = figures.map((f) => f.ms);
+  const line = (values) => `median ${median(values).toFixed(0)} ms (min ${Math.min(...values).toFixed(0)}, ` +
+                           `max ${Math.max(...values).toFixed(0)})`;
   const memory = Math.max(...figures.map((f) => f.memory));
-  console.log(`${what}: H to the outline median ${median(ms).toFixed(0)} ms (min ${Math.min(...ms).toFixed(0)}, ` +
-              `max ${Math.max(...ms).toFixed(0)}, ${ms.length} rounds); solver heap at most ` +
-              `${(memory / (1 << 20)).toFixed(1)} MiB; tables: ${figures[0].tables.join(', ')}`);
+  console.log(`${what}, ${figures.length} rounds:\n` +
+              `  H 5 s after GO! to the outline ${line(figures.map((f) => f.ms))}\n` +
+              `  H at once after a slide off the hint's way ${line(figures.map((f) => f.afterSlideMs))}\n` +
+              `  the shortest way from the deal measured in ${line(figures.map((f) => f.measureMs))}\n` +
+              `  the solver's heap at most ${(memory / (1 << 20)).toFixed(1)} MiB; ` +
+              `its tables: ${figures[0].tables.join(', ')}`);
 }
 
 (async () => {
@@ -81,12 +125,12 @@ function report(what, figures) {
       for (let round = 0; round < rounds; round += 1) {
         const context = await browser.newContext({ viewport: { width: 960, height: 720 } });
         const page = await h.openPage(browser, server.url, { context });
-        cold.push(await hintTime(page, side));
+        cold.push(await hintTimes(page, side));
         // The tables are kept before the page goes.
         await page.waitForFunction((n) => window.tessera.solver.tables.filter((t) => t.event === 'kept').length >= n,
                                    side === 5 ? 3 : 2, { timeout: 120000, polling: 100 });
         await page.reload();
-        warm.push(await hintTime(page, side));
+        warm.push(await hintTimes(page, side));
         await context.close();
       }
       report(`${side} x ${side}, cold`, cold);

@@ -491,6 +491,7 @@
     spent: false,       // it built tables and kept them
     refused: false,     // the browser's storage did not keep some
     tables: [],         // what the worker told of its tables, for the tests and figures
+    took: [],           // { kind, ms } from each request to its answer, for the figures
     memory: 0,          // the largest solver heap of any worker, in bytes
     heap: 0,            // the present worker's, 0 for none
 
@@ -499,7 +500,7 @@
       try {
         if (!this.worker) this.start();
         const id = this.next++;
-        this.asked.set(id, { kind: kind, board: board, run: this.run });
+        this.asked.set(id, { kind: kind, board: board, run: this.run, at: performance.now() });
         this.worker.postMessage({ id: id, kind: kind, board: board });
         return true;
       } catch (error) {
@@ -545,6 +546,7 @@
       const asked = this.asked.get(message.id);
       if (!asked) return;
       this.asked.delete(message.id);
+      this.took.push({ kind: asked.kind, ms: performance.now() - asked.at });
       if (asked.run !== this.run) return;
       this.answers.push(message);
       queueInput({ kind: 5 });
@@ -1192,9 +1194,11 @@
     get timerWakeups() { return input.timerWakeups; },
     get printed() { return printer.jobs.slice(); },
     // The page's solver: what it told of its tables ({ name, event: 'read',
-    // 'built', 'rejected', 'kept' or 'not kept', why }), its largest heap and
-    // the present one's (bytes).
-    get solver() { return { tables: hints.tables.slice(), memory: hints.memory, heap: hints.heap }; },
+    // 'built', 'rejected', 'kept' or 'not kept', why }), how long each answer
+    // took ({ kind, ms }), its largest heap and the present one's (bytes).
+    get solver() {
+      return { tables: hints.tables.slice(), took: hints.took.slice(), memory: hints.memory, heap: hints.heap };
+    },
     audio: audio,
   };
 

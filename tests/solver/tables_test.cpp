@@ -6,8 +6,11 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <sstream>
 #include <string>
 
@@ -164,6 +167,41 @@ TEST(SolverTableFolder, FolderThatTakesNoFileIsSaidOnce) {
     again.save("tables-3x3.bin", built_3());
     EXPECT_EQ(lines(errors.str()), 1) << errors.str();
     EXPECT_NE(errors.str().find("built anew"), std::string::npos) << errors.str();
+}
+
+// The names a store must hold before prepare() asks (the page's worker fetches
+// them first): every name prepare() asks for is listed.
+TEST(SolverTableStore, PrepareAsksOnlyForTheListedNames) {
+    EXPECT_EQ(tessera::solver::table_names(3), std::vector<std::string>{"tables-3x3.bin"});
+    EXPECT_EQ(tessera::solver::table_names(5), (std::vector<std::string>{"tables-4x4.bin", "tables-5x5.bin"}));
+    EXPECT_THROW(tessera::solver::table_names(6), std::invalid_argument);
+
+    // The shared folder's tables, noting each name asked for.
+    class Noting : public tessera::solver::TableStore {
+    public:
+        explicit Noting(std::string folder) : folder_(std::move(folder), std::cerr) {}
+        std::optional<std::string> load(const std::string& name) override {
+            asked.push_back(name);
+            return folder_.load(name);
+        }
+        void save(const std::string& name, std::string_view bytes) override { folder_.save(name, bytes); }
+        void rejected(const std::string& name, const std::string& why) override { folder_.rejected(name, why); }
+        std::vector<std::string> asked;
+
+    private:
+        tessera::solver::FolderTableStore folder_;
+    };
+    const char* shared = std::getenv("TESSERA_SOLVER_TEST_TABLES");
+    TempFolder temp;
+    for (int side : {3, 5}) {
+        SCOPED_TRACE(side);
+        Noting store(shared ? shared : temp.path());
+        ASSERT_TRUE(tessera::solver::prepare(side, &store));
+        const std::vector<std::string> listed = tessera::solver::table_names(side);
+        for (const std::string& name : store.asked)
+            EXPECT_NE(std::find(listed.begin(), listed.end(), name), listed.end()) << name;
+        EXPECT_LE(store.asked.size(), listed.size());
+    }
 }
 
 TEST(SolverTableFolder, DefaultFolderFollowsTheCacheVariables) {

@@ -441,7 +441,8 @@ describe('the companion', () => {
 
   async function chooseSide(page, side) {
     await h.clickScreen(page, DifficultyButton.x, DifficultyButton.y);
-    await h.waitForState(page, (s) => s.menus.some((m) => m.Open && m.Key === DifficultyMenuKey), 'the DIFFICULTY menu');
+    await h.waitForState(page, (s) => s.menus.some((m) => m.Open && m.Key === DifficultyMenuKey),
+                         'the DIFFICULTY menu');
     await h.clickScreen(page, DifficultyItem[side].x, DifficultyItem[side].y);
     await h.waitForState(page, (s) => s.GridSize === side && !s.menus.some((m) => m.Open), `a side of ${side}`);
   }
