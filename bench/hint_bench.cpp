@@ -54,7 +54,10 @@ int main(int argc, char** argv) {
         std::cerr << "hint_bench: no hint: " << answer->error << '\n';
         return 1;
     }
-    std::printf("%dx%d hint %.0f ms, first tile %d, %s way of %zu moves\n", side, side, ms, answer->moves.front(),
+    std::printf("%dx%d hint %.0f ms, first tile %d, %s way of %zu moves", side, side, ms, answer->moves.front(),
                 answer->shortest ? "a shortest" : "a near-shortest", answer->moves.size());
+    // As the player plays on, the tables are finished and kept for the next run.
+    while (measurer.busy()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::printf(", all tables %.1f s after the deal\n", std::chrono::duration<double>(std::chrono::steady_clock::now() - pressed).count() + wait_s);
     return 0;
 }
