@@ -67,7 +67,7 @@ std::optional<tessera::companion::Options> page_companion(bool on) {
     if (!on) return std::nullopt;
     tessera::companion::Options options;
     options.records_path = kit::web::RecordsPath;
-    options.own_pictures_folder = kit::web::OwnPicturesFolder;
+    options.own_pictures_folder = kit::web::own_pictures_folder();
     options.post_hint = [](const tessera::companion::Numbers& board) {
         return web_hint_post(board.data(), static_cast<int>(board.size())) != 0;
     };

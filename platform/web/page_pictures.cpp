@@ -2,7 +2,9 @@
 
 #include <emscripten.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <climits>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -81,6 +83,12 @@ void take_built_in(kit::web::WebHost& host, tessera::companion::CompanionHost& b
 }  // namespace
 
 namespace kit::web {
+
+std::string own_pictures_folder() {
+    char folder[PATH_MAX] = {};
+    // No folder: the companion keeps them for this run only.
+    return ::getcwd(folder, sizeof folder) ? std::string(folder) : std::string();
+}
 
 void take_pictures_from_page(WebHost& host, tessera::companion::CompanionHost& beside) {
     host.on_picture_given([&host, &beside] { take_picture(host, beside); });

@@ -7,14 +7,16 @@
 // browser's storage, so a reload keeps it; Built-in pictures goes back.
 #pragma once
 
+#include <string>
+
 #include "companion/companion_host.h"
 #include "platform/web/web_host.h"
 
 namespace kit::web {
 
-// Where the companion keeps the own pictures: the game's folder, the current
-// directory, whose files the page keeps.
-inline constexpr const char* OwnPicturesFolder = ".";
+// Where the companion keeps the own pictures: the game's folder (the current
+// directory, whose files the page keeps), as a whole path.
+std::string own_pictures_folder();
 
 // Lets the page's picture buttons and drops reach `beside`, and tells the
 // page whether an own picture is in use now.
