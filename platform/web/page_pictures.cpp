@@ -104,8 +104,10 @@ extern "C" {
 // the browser decode the pixels. Valid until the next call.
 EMSCRIPTEN_KEEPALIVE const char* web_picture_size_refusal(double width, double height) {
     static std::string refusal;
-    // Beyond any size the rule allows, so the conversion stays defined.
-    auto whole = [](double side) { return side >= 1e12 ? int64_t{1'000'000'000'000} : side > 0 ? static_cast<int64_t>(side) : 0; };
+    // A side far beyond any the rule allows is clamped, so the cast stays defined.
+    auto whole = [](double side) {
+        return side >= 1e12 ? int64_t{1'000'000'000'000} : side > 0 ? static_cast<int64_t>(side) : int64_t{0};
+    };
     refusal = tessera::own_picture::size_refusal(whole(width), whole(height));
     return refusal.c_str();
 }

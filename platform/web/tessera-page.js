@@ -5,8 +5,9 @@
 // the printer as the browser's print dialog. Beside the picture, buttons do
 // what a phone has no key or button for, and a status line shows the
 // companion's title. The player's own picture, chosen or dropped, is decoded
-// by the browser and handed to the program. A service worker (service-worker.js) keeps the files for
-// playing offline. window.tessera lets tests read the machine back.
+// by the browser and handed to the program. A service worker
+// (service-worker.js) keeps the files for playing offline. window.tessera
+// lets tests read the machine back.
 'use strict';
 
 (function () {
@@ -658,7 +659,7 @@
     try {
       size = await pictureSize(file);
     } catch (error) {
-      return refusePicture(name, 'the browser cannot read it as a picture');
+      return refusePicture(name, 'it is no picture the browser can read');
     }
     if (!stillRunning()) return;
     const refusal = module.UTF8ToString(module._web_picture_size_refusal(size.width, size.height));
@@ -668,7 +669,7 @@
       picture = await decodePicture(file);
     } catch (error) {
       console.warn('Tessera: ' + name + ' did not decode: ' + describe(error));
-      return refusePicture(name, 'the browser cannot decode it');
+      return refusePicture(name, 'the browser cannot decode it (the file may be damaged or cut short)');
     }
     if (!stillRunning()) return;
     pictures.held = Object.assign({ name: name }, picture);

@@ -281,9 +281,10 @@ describe('the player\'s own picture in the page', () => {
 
   // Each is refused in one line, and the own picture in use stays as it was.
   const badFiles = [
-    ['text named as a PNG', 'x.png', Buffer.from('Not a picture at all, only words.\n'), /the browser cannot read it as a picture/],
+    ['text named as a PNG', 'x.png', Buffer.from('Not a picture at all, only words.\n'),
+     /it is no picture the browser can read/],
     ['an empty file', 'empty.png', Buffer.alloc(0), /the file is empty/],
-    ['a PNG cut short', 'cut.png', null, /the browser cannot decode it/],
+    ['a PNG cut short', 'cut.png', null, /the browser cannot decode it \(the file may be damaged or cut short\)/],
     ['a PNG of 200 megapixels', 'huge.png', hugePng(), /20000 x 10000 pixels, more than the 100 megapixels/],
   ];
   test('refuses files that are no picture it can use, in one line, and changes nothing', async () => {
