@@ -1,6 +1,7 @@
 // Records: the text format read and written, the best of each picture and
-// size kept, the file in the user's state folder written whole, and a damaged
-// file set aside with one line said about it.
+// size kept, the file in the user's state folder written whole, two runs
+// winning at once both kept, and a damaged file set aside with one line said
+// about it.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
