@@ -20,12 +20,27 @@ bool reads_as_picture(const std::vector<uint8_t>& pcx) {
            kit::core::pcx_pixels(pcx.data(), static_cast<uint32_t>(pcx.size()), pixels.data(), 320, 200);
 }
 
+std::string file_name(int index, const char* ending) { return "picture-" + std::to_string(index) + ending; }
+
 }  // namespace
 
 OwnPictures::OwnPictures(std::string folder, std::ostream& errors) : folder_(std::move(folder)), errors_(errors) {}
 
 std::string OwnPictures::path_of(int index, const char* ending) const {
-    return folder_ + "/picture-" + std::to_string(index) + ending;
+    return folder_ + "/" + file_name(index, ending);
+}
+
+std::vector<std::string> OwnPictures::file_names() {
+    std::vector<std::string> names;
+    for (int index = FirstPicture; index <= LastPicture; ++index)
+        for (const char* ending : {".pcx", ".name"}) names.push_back(file_name(index, ending));
+    return names;
+}
+
+bool OwnPictures::any() const {
+    for (int index = FirstPicture; index <= LastPicture; ++index)
+        if (!files_[index].empty()) return true;
+    return false;
 }
 
 void OwnPictures::load() {

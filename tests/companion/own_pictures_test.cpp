@@ -39,9 +39,21 @@ TEST_F(OwnPicturesTest, WhatOneRunKeepsTheNextReadsBack) {
         OwnPictures first(folder, errors);
         first.load();
         EXPECT_TRUE(first.take_changes().empty());
+        EXPECT_FALSE(first.any());
         EXPECT_TRUE(first.keep(1, rocks, "beach.jpg"));
+        EXPECT_TRUE(first.any());
         EXPECT_EQ(first.take_changes(), std::vector<int>{1});
         EXPECT_TRUE(first.take_changes().empty());
+        // A front end keeping the folder in storage of its own follows the
+        // names it is told of: they are every file the folder holds.
+        const std::vector<std::string> names = OwnPictures::file_names();
+        int kept = 0;
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+            ++kept;
+            EXPECT_NE(std::find(names.begin(), names.end(), entry.path().filename().string()), names.end())
+                << entry.path();
+        }
+        EXPECT_EQ(kept, 2);
     }
     OwnPictures next(folder, errors);
     next.load();
@@ -51,7 +63,9 @@ TEST_F(OwnPicturesTest, WhatOneRunKeepsTheNextReadsBack) {
     EXPECT_EQ(next.name_of(1), "beach.jpg");
     EXPECT_EQ(next.file_of(2), nullptr);
 
+    EXPECT_TRUE(next.any());
     next.forget_all();
+    EXPECT_FALSE(next.any());
     EXPECT_EQ(next.take_changes(), std::vector<int>{1});
     EXPECT_EQ(next.file_of(1), nullptr);
     EXPECT_TRUE(fs::is_empty(folder));
