@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "companion/overlay.h"
+#include "platform/core/front_end_settings.h"
 #include "platform/files/whole_file.h"
 
 namespace tessera::companion {
@@ -76,8 +77,10 @@ void CompanionHost::file_written(std::string_view name) {
     const files::ReadFile record = files::read_file(game_file(SessionFileName), 4096);
     if (!record.found || !record.error.empty()) return;
     const std::string note = format_session_note(companion_->note_for(record.bytes, kit::core::clock_ns()));
-    if (const std::string error = files::replace_file(game_file(SessionNoteName), note); !error.empty()) {
-        errors_ << "tessera: cannot keep the moves of the saved game beside it: " << error << std::endl;
+    const std::string note_path = game_file(SessionNoteName);
+    if (const std::string error = files::replace_file(note_path, note); !error.empty()) {
+        errors_ << "tessera: cannot keep the moves of the saved game beside it in '" << kit::core::quoted(note_path)
+                << "': " << error << std::endl;
         return;
     }
     // A host that keeps the game's folder in storage of its own keeps it too.

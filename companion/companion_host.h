@@ -93,6 +93,11 @@ public:
     void own_picture(std::vector<uint8_t> pcx, std::string name);
     // Back to the built-in pictures.
     void built_in_pictures();
+    // Whether an own picture stands in for a built-in one.
+    bool own_pictures_in_use() const { return own_pictures_ && own_pictures_->any(); }
+    // The picture chosen now (1 Earth, 2 Rocks, 3 Grass): the one an own
+    // picture given now takes the place of.
+    int picture_chosen() const { return picture_index_; }
 
 private:
     // kit::core::Input: the player's input, the companion first.

@@ -1,5 +1,6 @@
 #include "companion/own_pictures.h"
 
+#include "platform/core/front_end_settings.h"
 #include "platform/files/whole_file.h"
 #include "platform/host.h"
 
@@ -19,12 +20,27 @@ bool reads_as_picture(const std::vector<uint8_t>& pcx) {
            kit::core::pcx_pixels(pcx.data(), static_cast<uint32_t>(pcx.size()), pixels.data(), 320, 200);
 }
 
+std::string file_name(int index, const char* ending) { return "picture-" + std::to_string(index) + ending; }
+
 }  // namespace
 
 OwnPictures::OwnPictures(std::string folder, std::ostream& errors) : folder_(std::move(folder)), errors_(errors) {}
 
 std::string OwnPictures::path_of(int index, const char* ending) const {
-    return folder_ + "/picture-" + std::to_string(index) + ending;
+    return folder_ + "/" + file_name(index, ending);
+}
+
+std::vector<std::string> OwnPictures::file_names() {
+    std::vector<std::string> names;
+    for (int index = FirstPicture; index <= LastPicture; ++index)
+        for (const char* ending : {".pcx", ".name"}) names.push_back(file_name(index, ending));
+    return names;
+}
+
+bool OwnPictures::any() const {
+    for (int index = FirstPicture; index <= LastPicture; ++index)
+        if (!files_[index].empty()) return true;
+    return false;
 }
 
 void OwnPictures::load() {
@@ -34,7 +50,7 @@ void OwnPictures::load() {
         if (!file.found) continue;
         std::vector<uint8_t> pcx(file.bytes.begin(), file.bytes.end());
         if (!file.error.empty() || !reads_as_picture(pcx)) {
-            errors_ << "tessera: the kept picture '" << path_of(index, ".pcx")
+            errors_ << "tessera: the kept picture '" << kit::core::quoted(path_of(index, ".pcx"))
                     << "' does not read as a picture; the built-in one shows" << std::endl;
             continue;
         }
@@ -59,7 +75,7 @@ bool OwnPictures::keep(int index, std::vector<uint8_t> pcx, std::string name) {
                                                                             kept.size()));
     if (error.empty()) error = files::replace_file(path_of(index, ".name"), names_[index]);
     if (error.empty()) return true;
-    errors_ << "tessera: your picture is shown in this run only: " << error << std::endl;
+    errors_ << "tessera: your picture is shown in this run only: " << kit::core::quoted(error) << std::endl;
     return false;
 }
 
@@ -71,7 +87,8 @@ void OwnPictures::forget_all() {
         if (folder_.empty()) continue;
         for (const char* ending : {".pcx", ".name"})
             if (const std::string error = files::remove_file(path_of(index, ending)); !error.empty())
-                errors_ << "tessera: cannot remove '" << path_of(index, ending) << "': " << error << std::endl;
+                errors_ << "tessera: cannot remove '" << kit::core::quoted(path_of(index, ending))
+                        << "': " << error << std::endl;
     }
 }
 

@@ -36,6 +36,11 @@ public:
     const std::string& name_of(int index) const;
     // Indexes changed since the last call: the game is to be told.
     std::vector<int> take_changes();
+    // Whether any picture stands in for a built-in one.
+    bool any() const;
+    // The names of the files kept in the folder, each there or not: a front
+    // end that keeps the folder in storage of its own follows these.
+    static std::vector<std::string> file_names();
 
 private:
     std::string path_of(int index, const char* ending) const;

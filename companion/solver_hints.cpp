@@ -30,9 +30,9 @@ constexpr long long kMeasureBudget5 = 4 * solver::kHintBudget;
 
 SolverBeside::SolverBeside(std::string folder, std::ostream& errors) : folder_(std::move(folder)), errors_(errors) {}
 
-bool SolverBeside::prepare(int side, const StopFlag& stop) {
+bool SolverBeside::prepare(int side, const StopFlag& stop, solver::Need need) {
     std::ostringstream said;
-    const bool made = solver::prepare(side, folder_, said, &stop);
+    const bool made = solver::prepare(side, folder_, said, &stop, need);
     if (!said.str().empty()) {
         std::lock_guard lock(errors_mutex_);
         errors_ << said.str() << std::flush;
@@ -41,14 +41,17 @@ bool SolverBeside::prepare(int side, const StopFlag& stop) {
 }
 
 std::optional<solver::Solution> SolverBeside::hint(const Numbers& board, const StopFlag& stop) {
-    if (const int side = solver::side_of(board); side != 0 && !prepare(side, stop)) return std::nullopt;
+    // While the measuring worker still makes the tables, a hint starts with
+    // the first of them rather than wait for all.
+    if (const int side = solver::side_of(board); side != 0 && !prepare(side, stop, solver::Need::ToSearch))
+        return std::nullopt;
     return solver::solve_within(board, solver::kHintBudget, &stop);
 }
 
 std::optional<solver::Solution> SolverBeside::measure(const Numbers& board, const StopFlag& stop) {
     lower_this_threads_priority();
     const int side = solver::side_of(board);
-    if (side != 0 && !prepare(side, stop)) return std::nullopt;
+    if (side != 0 && !prepare(side, stop, solver::Need::All)) return std::nullopt;
     // Shortest on the smaller sides, however long: the budget is the flag.
     return solver::solve_within(board, side == 5 ? kMeasureBudget5 : LLONG_MAX, &stop);
 }

@@ -35,7 +35,7 @@ public:
 
 private:
     // The side's tables, read from the folder or built and kept there.
-    bool prepare(int side, const StopFlag& stop);
+    bool prepare(int side, const StopFlag& stop, solver::Need need);
 
     std::string folder_;
     std::ostream& errors_;

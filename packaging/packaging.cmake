@@ -42,7 +42,7 @@ set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # Depends comes from the libraries the program links (dpkg-shlibdeps).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The order form is printed with `lp` unless TESSERA_PRINTER names a file.
+# The order form is printed with `lp` unless TESSERA_PRINTER names a file, device or FIFO.
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS cups-client)
 
 include(CPack)

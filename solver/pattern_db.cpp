@@ -11,7 +11,9 @@
 // Memory, gone when the table is made: the gap cells reached with each
 // placement (2 bytes a placement on 4 x 4, 4 on 5 x 5) and the two layers in
 // hand, packed (placement, gap) words: 20 MB for six tiles of 4 x 4, 34 MB for
-// five of 5 x 5. Numbering a placement's regions instead would need a byte,
+// five of 5 x 5. The layers grow in chunks (a deque), never holding twice
+// their size as a growing vector does: 16 MB less at the peak of a 4 x 4
+// build, for 5% more time. Numbering a placement's regions instead would need a byte,
 // but costs a search of the regions at every slide looked at: three times the
 // time, since most placements have more than one region (the gap shut in a
 // corner or a pocket).
@@ -19,6 +21,7 @@
 
 #include <algorithm>
 #include <array>
+#include <deque>
 #include <stdexcept>
 #include <type_traits>
 #include <vector>
@@ -97,7 +100,7 @@ bool build(std::span<const int> tiles, std::span<std::uint8_t> out, const StopFl
     // Queues the state (`word`: the gap's cell, then each tile's) unless its
     // region was: the first layer to reach a placement sets its entry.
     auto queue = [&](std::uint32_t rank, std::uint32_t word, std::uint32_t open, int d,
-                     std::vector<std::uint32_t>& into) {
+                     std::deque<std::uint32_t>& into) {
         Cells& r = reached[rank];
         const int gap = static_cast<int>(word & P::kMask);
         if ((r >> gap) & 1) return;
@@ -109,7 +112,7 @@ bool build(std::span<const int> tiles, std::span<std::uint8_t> out, const StopFl
         into.push_back(word);
     };
 
-    std::vector<std::uint32_t> layer, next;
+    std::deque<std::uint32_t> layer, next;
     {
         std::uint32_t occupied = 0, word = R - 1;
         for (int i = 0; i < k; ++i) {
@@ -168,7 +171,74 @@ bool build(std::span<const int> tiles, std::span<std::uint8_t> out, const StopFl
     return true;
 }
 
+int mirror_cell(int cell, int side) { return cell / side * side + side - 1 - cell % side; }
+
+// The cells the gap may be on at the goal of `tiles`: those the bottom-right
+// cell reaches without crossing a tile.
+std::uint32_t goal_gap_region(int side, std::span<const int> tiles) {
+    const int cells = side * side;
+    std::vector<bool> open(static_cast<std::size_t>(cells), true);
+    for (int t : tiles) open[static_cast<std::size_t>(t - 1)] = false;
+    std::uint32_t region = 1u << (cells - 1), grown = region;
+    do {
+        region = grown;
+        for (int c = 0; c < cells; ++c) {
+            if (!((region >> c) & 1)) continue;
+            for (int to : {c - side, c + side, c % side ? c - 1 : -1, c % side != side - 1 ? c + 1 : -1})
+                if (to >= 0 && to < cells && open[static_cast<std::size_t>(to)]) grown |= 1u << to;
+        }
+    } while (grown != region);
+    return region;
+}
+
 }  // namespace
+
+bool mirrors(int side, std::span<const int> tiles, std::span<const int> source) {
+    if (tiles.size() != source.size()) return false;
+    for (int t : tiles)
+        if (std::find(source.begin(), source.end(), mirror_cell(t - 1, side) + 1) == source.end()) return false;
+    std::uint32_t mirrored = 0;
+    const std::uint32_t region = goal_gap_region(side, source);
+    for (int c = 0; c < side * side; ++c)
+        if ((region >> c) & 1) mirrored |= 1u << mirror_cell(c, side);
+    return mirrored == goal_gap_region(side, tiles);
+}
+
+void mirror_pattern_db(int side, std::span<const int> tiles, std::span<const int> source,
+                       std::span<const std::uint8_t> from, std::span<std::uint8_t> out) {
+    const int cells = side * side, k = static_cast<int>(tiles.size());
+    if (!mirrors(side, tiles, source)) throw std::logic_error("not a mirror image");
+    // The place in `source` of each tile's mirror image.
+    std::array<int, 8> partner{};
+    for (int i = 0; i < k; ++i)
+        partner[i] = static_cast<int>(std::find(source.begin(), source.end(), mirror_cell(tiles[i] - 1, side) + 1) -
+                                      source.begin());
+    const std::uint32_t size = placement_count(cells, k);
+    if (from.size() != table_bytes(cells, k) || out.size() != table_bytes(cells, k))
+        throw std::logic_error("bad table size");
+    std::fill(out.begin(), out.end(), 0);
+    // Every placement in rank order: an odometer of each tile's digit (its
+    // cell among those its predecessors leave free).
+    std::array<int, 8> digit{};
+    std::array<std::uint8_t, 8> cell{}, mirrored{};
+    for (std::uint32_t rank = 0; rank < size; ++rank) {
+        std::uint32_t taken = 0;
+        for (int i = 0; i < k; ++i) {
+            int c = 0;
+            for (int d = digit[i];; ++c)
+                if (!((taken >> c) & 1) && d-- == 0) break;
+            taken |= 1u << c;
+            cell[i] = static_cast<std::uint8_t>(c);
+            mirrored[partner[i]] = static_cast<std::uint8_t>(mirror_cell(c, side));
+        }
+        const int entry = table_entry(from.data(), rank_placement(mirrored.data(), k, cells));
+        out[rank >> 1] |= static_cast<std::uint8_t>(entry << ((rank & 1) * 4));
+        for (int i = k - 1; i >= 0; --i) {
+            if (++digit[i] < cells - i) break;
+            digit[i] = 0;
+        }
+    }
+}
 
 std::uint32_t placement_count(int cells, int k) {
     std::uint64_t n = 1;

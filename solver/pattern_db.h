@@ -96,4 +96,17 @@ inline int table_entry(const std::uint8_t* table, std::uint32_t rank) {
 // when `stop` was requested first. Throws std::bad_alloc.
 bool build_pattern_db(int side, std::span<const int> tiles, std::span<std::uint8_t> out, const StopFlag* stop);
 
+// Whether the table of `tiles` is the table of `source` seen in a mirror
+// standing at the board's right edge: each tile of one is the mirror image of
+// a tile of the other, and the gap's start (the goal's free cells that the
+// bottom-right cell reaches) mirrors too. Slides mirror into slides, so the
+// distances agree placement for placement.
+bool mirrors(int side, std::span<const int> tiles, std::span<const int> source);
+
+// Fills `out` with the table of `tiles` from the table `from` of `source`,
+// which mirrors it (see mirrors): a fraction of a second where building
+// takes seconds.
+void mirror_pattern_db(int side, std::span<const int> tiles, std::span<const int> source,
+                       std::span<const std::uint8_t> from, std::span<std::uint8_t> out);
+
 }  // namespace tessera::solver::detail

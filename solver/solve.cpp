@@ -34,7 +34,7 @@ std::optional<std::vector<int>> weighted_5(const Board& board, long long budget)
 std::optional<Solution> solve_small_within(const Board& board, Budget& budget) {
     const int side = side_of(board);
     if (is_solved(board)) return Solution{{}, true};
-    const Tables* t = obtain_tables(side, nullptr, budget.stop);
+    const Tables* t = obtain_tables(side, nullptr, budget.stop, Need::ToSearch);
     if (!t) {
         budget.stopped = true;
         return std::nullopt;
@@ -59,11 +59,12 @@ std::optional<Solution> solve_small_within(const Board& board, Budget& budget) {
 
 bool solves_optimally(int side) { return side == 3 || side == 4; }
 
-bool prepare(int side, TableStore* store, const StopFlag* stop) {
+bool prepare(int side, TableStore* store, const StopFlag* stop, Need need) {
     if (side < 3 || side > 5) throw std::invalid_argument("a board's side is 3, 4 or 5");
-    // 5 x 5 boards that the weighted search gives up on are finished as 4 x 4 ones.
-    if (side == 5 && !detail::obtain_tables(4, store, stop)) return false;
-    return detail::obtain_tables(side, store, stop) != nullptr;
+    // 5 x 5 boards that the weighted search gives up on are finished as 4 x 4
+    // ones, so those are made too, but after: most 5 x 5 searches need only theirs.
+    if (!detail::obtain_tables(side, store, stop, need)) return false;
+    return side != 5 || detail::obtain_tables(4, store, stop, need) != nullptr;
 }
 
 void prepare(int side) { prepare(side, nullptr, nullptr); }
@@ -94,9 +95,11 @@ std::optional<Solution> solve_within(const Board& board, long long budget, const
     detail::Budget b{budget, stop};
     if (side_of(board) < 5) return detail::solve_small_within(board, b);
     if (is_solved(board)) return Solution{{}, true};
-    if (!prepare(5, nullptr, stop)) return std::nullopt;
+    // The 4 x 4 tables only if reduction needs them.
+    const detail::Tables* t = detail::obtain_tables(5, nullptr, stop);
+    if (!t) return std::nullopt;
     // Three quarters for the weighted search, the rest for reduction's 4 x 4 searches.
-    if (auto moves = detail::search_part(detail::tables(5), board, 2, 3, budget - budget / 4, b))
+    if (auto moves = detail::search_part(*t, board, 2, 3, budget - budget / 4, b))
         return Solution{std::move(*moves), false};
     if (b.stopped) return std::nullopt;
     std::optional<std::vector<int>> moves = detail::reduce(board, b);

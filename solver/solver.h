@@ -118,7 +118,12 @@ public:
 // false when `stop` was requested before the tables were made (nothing is
 // kept half-made; a later call starts again). Throws std::invalid_argument
 // for another side, std::bad_alloc.
-bool prepare(int side, TableStore* store, const StopFlag* stop = nullptr);
+// With Need::ToSearch, returns as soon as there is enough to search with:
+// while another thread makes the tables, the first of the side's sums is made
+// in less than half the time, and a search may start with it (a hint then
+// searches longer, but need not wait).
+enum class Need { All, ToSearch };
+bool prepare(int side, TableStore* store, const StopFlag* stop = nullptr, Need need = Need::All);
 void prepare(int side);
 
 // The names prepare(side, store) may ask `store` to load, in the order it

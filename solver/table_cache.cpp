@@ -61,10 +61,10 @@ void FolderTableStore::rejected(const std::string& name, const std::string& why)
     errors_ << "the solver's tables " << path(name) << " are of no use (" << why << "); building them again\n";
 }
 
-bool prepare(int side, const std::string& folder, std::ostream& errors, const StopFlag* stop) {
-    if (folder.empty()) return prepare(side, nullptr, stop);
+bool prepare(int side, const std::string& folder, std::ostream& errors, const StopFlag* stop, Need need) {
+    if (folder.empty()) return prepare(side, nullptr, stop, need);
     FolderTableStore store(folder, errors);
-    return prepare(side, &store, stop);
+    return prepare(side, &store, stop, need);
 }
 
 }  // namespace tessera::solver

@@ -40,6 +40,7 @@ private:
 // live until the process ends. Problems go to `errors`, one line each,
 // written on the calling thread. Throws std::invalid_argument for another
 // side, std::bad_alloc.
-bool prepare(int side, const std::string& folder, std::ostream& errors, const StopFlag* stop = nullptr);
+bool prepare(int side, const std::string& folder, std::ostream& errors, const StopFlag* stop = nullptr,
+             Need need = Need::All);
 
 }  // namespace tessera::solver

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -18,7 +19,7 @@ namespace {
 
 // Bumped whenever the entries' meaning or their order changes, so that
 // tables kept by an older solver are rebuilt rather than trusted.
-constexpr int kFormatVersion = 1;
+constexpr int kFormatVersion = 2;
 
 Layout make_layout(int side) {
     Layout l;
@@ -30,10 +31,13 @@ Layout make_layout(int side) {
         break;
     case 4:
         // Two partitions into 6-6-3 (see search.cpp). Neither is its own
-        // mirror image, so the reflected sums group the tiles differently
-        // and add information.
-        l.patterns = {{1, 5, 6, 9, 10, 13}, {7, 8, 11, 12, 14, 15}, {2, 3, 4},
-                      {1, 2, 5, 6, 9, 10}, {3, 4, 7, 8, 11, 12}, {13, 14, 15}};
+        // image in the diagonal, so the reflected sums group the tiles
+        // differently and add information. The three blocks come first:
+        // their two six-tile tables mirror each other across the board, so
+        // they are made in the time of one, and a search may start with
+        // them while the other partition is still being made.
+        l.patterns = {{1, 2, 5, 6, 9, 10}, {3, 4, 7, 8, 11, 12}, {13, 14, 15},
+                      {1, 5, 6, 9, 10, 13}, {7, 8, 11, 12, 14, 15}, {2, 3, 4}};
         l.partitions = {{0, 1, 2}, {3, 4, 5}};
         break;
     case 5:
@@ -119,19 +123,41 @@ std::string table_file_name(int side) {
     return "tables-" + std::to_string(side) + "x" + std::to_string(side) + ".bin";
 }
 
-std::unique_ptr<Tables> build_tables(const Layout& l, const StopFlag* stop) {
+std::unique_ptr<Tables> build_tables(const Layout& l, const StopFlag* stop,
+                                     const std::function<void(const Tables&)>& first_partition_made) {
     auto t = std::make_unique<Tables>();
     t->layout = l;
     const std::string head = header_without_checksum(l);
     constexpr std::string_view kChecksumLine = "checksum 0123456789abcdef\n\n";
     const std::size_t payload_at = head.size() + kChecksumLine.size();
+    // Made at its full size at once: the entries never move, so a search may
+    // read the first partition's while the rest are made.
     t->bytes.assign(payload_at + payload_size(l), '\0');
-    std::size_t at = payload_at;
-    for (const std::vector<int>& p : l.patterns) {
-        const std::size_t n = table_bytes(l.side * l.side, static_cast<int>(p.size()));
-        const std::span<std::uint8_t> out(reinterpret_cast<std::uint8_t*>(t->bytes.data() + at), n);
-        if (!build_pattern_db(l.side, p, out, stop)) return nullptr;
-        at += n;
+    point_tables(*t, payload_at);
+    bool handed_out = false;
+    const std::vector<int>& first = l.partitions.front();
+    for (std::size_t p = 0; p < l.patterns.size(); ++p) {
+        const std::vector<int>& tiles = l.patterns[p];
+        const std::size_t n = table_bytes(l.side * l.side, static_cast<int>(tiles.size()));
+        const std::span<std::uint8_t> out(const_cast<std::uint8_t*>(t->table[p]), n);
+        std::size_t source = 0;
+        while (source < p && !mirrors(l.side, tiles, l.patterns[source])) ++source;
+        if (source < p) {
+            mirror_pattern_db(l.side, tiles, l.patterns[source], std::span(t->table[source], n), out);
+        } else if (!build_pattern_db(l.side, tiles, out, stop)) {
+            // What was handed out lives as long as the process; so do its entries.
+            if (handed_out) t.release();
+            return nullptr;
+        }
+        const bool first_done = std::all_of(first.begin(), first.end(), [&](int q) { return q <= static_cast<int>(p); });
+        if (first_partition_made && !handed_out && first_done && l.partitions.size() > 1) {
+            auto part = std::make_unique<Tables>();
+            part->layout = l;
+            part->layout.partitions = {first};
+            part->table = t->table;
+            first_partition_made(*part.release());  // lives as long as the process
+            handed_out = true;
+        }
     }
     const std::string check = "checksum " + hex(checksum(std::string_view(t->bytes).substr(payload_at))) + "\n\n";
     t->bytes.replace(0, payload_at, head + check);
@@ -173,7 +199,8 @@ std::unique_ptr<Tables> parse_tables(const Layout& l, std::string bytes, std::st
     return t;
 }
 
-std::unique_ptr<Tables> load_or_build(const Layout& l, TableStore* store, const StopFlag* stop, bool& built) {
+std::unique_ptr<Tables> load_or_build(const Layout& l, TableStore* store, const StopFlag* stop, bool& built,
+                                      const std::function<void(const Tables&)>& first_partition_made) {
     built = false;
     const std::string name = table_file_name(l.side);
     if (store) {
@@ -183,7 +210,7 @@ std::unique_ptr<Tables> load_or_build(const Layout& l, TableStore* store, const 
             store->rejected(name, why);
         }
     }
-    std::unique_ptr<Tables> t = build_tables(l, stop);
+    std::unique_ptr<Tables> t = build_tables(l, stop, first_partition_made);
     built = t != nullptr;
     return t;
 }
@@ -196,6 +223,8 @@ struct Slot {
     std::mutex mutex;
     std::condition_variable changed;
     std::atomic<const Tables*> ready{nullptr};
+    // The first partition's tables, while the rest are being made.
+    std::atomic<const Tables*> partial{nullptr};
     bool making = false;
 };
 
@@ -207,18 +236,20 @@ Slot& slot(int side) {
 
 }  // namespace
 
-const Tables* obtain_tables(int side, TableStore* store, const StopFlag* stop) {
+const Tables* obtain_tables(int side, TableStore* store, const StopFlag* stop, Need need) {
     const Layout& l = layout(side);
     Slot& s = slot(side);
     if (const Tables* t = s.ready.load(std::memory_order_acquire)) return t;
     {
         std::unique_lock lock(s.mutex);
+        const auto enough = [&] { return need == Need::ToSearch ? s.partial.load() : nullptr; };
         // Looks at the flag now and then: whoever sets it cannot wake this wait.
-        while (s.ready.load() == nullptr && s.making) {
+        while (s.ready.load() == nullptr && s.making && !enough()) {
             if (stop_asked(stop)) return nullptr;
             s.changed.wait_for(lock, std::chrono::milliseconds(20));
         }
         if (const Tables* t = s.ready.load()) return t;
+        if (s.making) return enough();
         s.making = true;
     }
     // Whatever happens, the next thread may try.
@@ -232,7 +263,11 @@ const Tables* obtain_tables(int side, TableStore* store, const StopFlag* stop) {
     } done{s};
 
     bool built = false;
-    std::unique_ptr<Tables> made = load_or_build(l, store, stop, built);
+    std::unique_ptr<Tables> made = load_or_build(l, store, stop, built, [&s](const Tables& part) {
+        std::lock_guard lock(s.mutex);
+        s.partial.store(&part, std::memory_order_release);
+        s.changed.notify_all();
+    });
     if (!made) return nullptr;
     const Tables* t = made.release();  // lives as long as the process
     {

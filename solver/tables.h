@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -42,7 +43,12 @@ struct Tables {
 // Builds the tables of `layout`, one pattern after another so that only one
 // build's working memory is in use at a time. Nothing when stopped first.
 // Throws std::bad_alloc.
-std::unique_ptr<Tables> build_tables(const Layout& layout, const StopFlag* stop);
+// `first_partition_made`, when given, is handed the first partition's tables
+// (a Tables of that partition alone, never destroyed) as soon as they are
+// made, while the rest are still being made, so that a search need not wait
+// for them all: one partition's sum is a lower bound on its own.
+std::unique_ptr<Tables> build_tables(const Layout& layout, const StopFlag* stop,
+                                     const std::function<void(const Tables&)>& first_partition_made = {});
 
 // Tables from serialised bytes, checked against `layout`. On failure, nothing,
 // and `error` says why in a few words (another format or layout, truncated,
@@ -55,14 +61,17 @@ std::string table_file_name(int side);
 // The tables of `layout` read from `store` (when it has good ones; bytes of
 // no use are reported to it) or else built; `built` says which. Nothing when
 // stopped first. Leaves saving to the caller.
-std::unique_ptr<Tables> load_or_build(const Layout& layout, TableStore* store, const StopFlag* stop, bool& built);
+std::unique_ptr<Tables> load_or_build(const Layout& layout, TableStore* store, const StopFlag* stop, bool& built,
+                                      const std::function<void(const Tables&)>& first_partition_made = {});
 
 // The process's tables for `side`: loaded from `store` when it has good ones,
 // else built (and handed to `store`). Made once; made tables live until the
 // process ends, so a search on any thread never meets them torn down. When
 // another thread is making them, waits for it. Nothing when `stop` is
 // requested before they are made.
-const Tables* obtain_tables(int side, TableStore* store, const StopFlag* stop);
+// With Need::ToSearch, the first partition's tables will do while another
+// thread is still making the rest.
+const Tables* obtain_tables(int side, TableStore* store, const StopFlag* stop, Need need = Need::All);
 
 // The tables for `side`, waiting for them or building them in memory.
 inline const Tables& tables(int side) { return *obtain_tables(side, nullptr, nullptr); }

@@ -56,7 +56,7 @@ std::string help_text() {
            "  TESSERA_ASPECT=0       square pixels instead of the 4:3 monitor shape\n"
            "  TESSERA_SPEED=X        speed of the emulated machine's work (0.01 to 100; default 1)\n"
            "  TESSERA_SOUND=0        play without a sound card\n"
-           "  TESSERA_PRINTER=PATH   file or device the order form is printed to (default: lp)\n"
+           "  TESSERA_PRINTER=PATH   file, device or FIFO the order form is printed to (default: lp)\n"
            "  TESSERA_RECORD=FILE    write this run's input as a script for tessera-headless\n"
            "  TESSERA_COMPANION=0    no moves, time and records in the title, no arrows, peek or hints\n"
            "  TESSERA_SHUFFLE=fresh  deal new boards each launch instead of the game's own sequence\n"

@@ -159,9 +159,16 @@ int main(int argc, char** argv) {
     window_options.scale = settings.window_scale;
     window_options.fullscreen = settings.start_fullscreen;
     window_options.aspect = settings.four_by_three ? kit::desktop::MonitorAspect : kit::desktop::SquarePixelAspect;
+    const std::vector<kit::desktop::DisplayArea> displays = kit::desktop::display_areas();
     std::string problem;
-    window_options.place = kit::desktop::load_window_place(place_file, problem, kit::desktop::display_areas());
+    window_options.place = kit::desktop::load_window_place(place_file, problem, displays);
     if (!problem.empty()) std::fprintf(stderr, "%s\n", problem.c_str());
+    // A scale too large for the display opens at the largest that fits; only
+    // one asked for is worth a line.
+    problem.clear();
+    window_options.scale = kit::desktop::fit_scale_to_displays(window_options.scale, window_options.aspect, displays,
+                                                               problem);
+    if (parsed.asked_scale && !problem.empty()) std::fprintf(stderr, "%s\n", problem.c_str());
     // A size asked for now wins over the one remembered.
     if (window_options.place) {
         if (parsed.asked_scale) window_options.place->w = window_options.place->h = 0;

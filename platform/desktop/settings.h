@@ -16,8 +16,8 @@ struct DesktopSettings {
     bool four_by_three = true;     // TESSERA_ASPECT=0 shows square pixels (320:200)
     double speed = 1.0;            // TESSERA_SPEED: divides the cost of the machine's work
     bool sound_present = true;     // TESSERA_SOUND=0: no sound card is found
-    // TESSERA_PRINTER: a file or device to append printed bytes to; none means
-    // the system's `lp` command.
+    // TESSERA_PRINTER: a file, device or FIFO to append printed bytes to; none
+    // means the system's `lp` command.
     std::optional<std::string> printer_path;
     // TESSERA_RECORD: where the run's input is written as a headless script.
     std::optional<std::string> record_path;

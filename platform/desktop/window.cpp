@@ -160,9 +160,9 @@ Window::~Window() { close(); }
 
 bool Window::open(const WindowOptions& options, std::string& error) {
     aspect_ = options.aspect;
-    int scale = std::max(options.scale, 1);
-    int width = kit::ScreenWidth * scale;
-    int height = kit::ScreenWidth * aspect_.h / aspect_.w * scale;
+    const Rect size = window_size_at(options.scale, aspect_);
+    int width = size.w;
+    int height = size.h;
     int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
     bool fullscreen = options.fullscreen;
     if (options.place && options.place->w > 0 && options.place->h > 0) {

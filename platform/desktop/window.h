@@ -19,6 +19,7 @@
 
 #include "platform/desktop/scaler.h"
 #include "platform/desktop/viewport.h"
+#include "platform/kit.h"
 
 namespace kit::desktop {
 
@@ -37,6 +38,13 @@ struct WindowPlace {
     bool fullscreen = false;
     bool operator==(const WindowPlace&) const = default;
 };
+
+// The window's size at `scale` times the screen (at least once), shown in
+// `aspect`: 320 wide and as high as the aspect makes it, both times the scale.
+inline Rect window_size_at(int scale, Aspect aspect) {
+    const int times = scale > 1 ? scale : 1;
+    return Rect{0, 0, kit::ScreenWidth * times, kit::ScreenWidth * aspect.h / aspect.w * times};
+}
 
 struct WindowOptions {
     int scale = 3;

@@ -79,6 +79,26 @@ WindowPlace fit_to_displays(const WindowPlace& place, const std::vector<DisplayA
     return fitted;
 }
 
+int fit_scale_to_displays(int scale, Aspect aspect, const std::vector<DisplayArea>& displays, std::string& problem) {
+    scale = std::max(scale, 1);
+    if (displays.empty()) return scale;
+    const DisplayArea& first = displays.front();
+    auto fits = [&](int at) {
+        const Rect size = window_size_at(at, aspect);
+        return size.w <= first.w && size.h <= first.h;
+    };
+    int fitted = scale;
+    while (fitted > 1 && !fits(fitted)) --fitted;
+    if (fitted != scale) {
+        const Rect asked = window_size_at(scale, aspect), opened = window_size_at(fitted, aspect);
+        problem = "tessera: the window size " + std::to_string(asked.w) + " x " + std::to_string(asked.h) +
+                  " of TESSERA_SCALE=" + std::to_string(scale) + " is larger than the display; opening it at " +
+                  std::to_string(opened.w) + " x " + std::to_string(opened.h) + " (TESSERA_SCALE=" +
+                  std::to_string(fitted) + ")";
+    }
+    return fitted;
+}
+
 std::string window_place_text(const WindowPlace& place) {
     std::ostringstream text;
     text << "# Tessera's window as the last run left it.\n"

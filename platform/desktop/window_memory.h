@@ -27,6 +27,11 @@ std::vector<DisplayArea> display_areas();
 // then opens in the middle, as for a display that has gone).
 WindowPlace fit_to_displays(const WindowPlace& place, const std::vector<DisplayArea>& displays);
 
+// `scale` (see window_size_at) cut to the largest whose window fits the first
+// display, where a window with no place of its own opens; 1 at the least.
+// When it was cut, `problem` says so in one line.
+int fit_scale_to_displays(int scale, Aspect aspect, const std::vector<DisplayArea>& displays, std::string& problem);
+
 // The remembered place, or nothing when there is no file (silently) or it is
 // damaged (with `problem` set to one line). With `displays`, it is fit to
 // them, and a size larger than its display is said in `problem`.

@@ -17,6 +17,7 @@
 #include "platform/core/front_end_settings.h"
 #include "platform/host.h"
 #include "platform/web/page_hooks.h"
+#include "platform/web/page_pictures.h"
 #include "platform/web/web_host.h"
 
 extern "C" {
@@ -61,12 +62,13 @@ private:
 };
 
 // Beside the game unless the page was asked for the game alone; hints and
-// measures are thought out by the page's worker, records kept in the page's
-// storage.
+// measures are thought out by the page's worker, records and own pictures
+// kept in the page's storage.
 std::optional<tessera::companion::Options> page_companion(bool on) {
     if (!on) return std::nullopt;
     tessera::companion::Options options;
     options.records_path = kit::web::RecordsPath;
+    options.own_pictures_folder = kit::web::own_pictures_folder();
     options.post_hint = [](const tessera::companion::Numbers& board) {
         return web_hint_post(board.data(), static_cast<int>(board.size())) != 0;
     };
@@ -89,7 +91,7 @@ int main(int argc, char** argv) {
     for (const std::string& problem : problems) std::cerr << problem << std::endl;
     static PageDisplay display(host);
     static tessera::companion::CompanionHost beside(host, display,
-                                                    tessera::companion::GameHooks{Game_View, Seed_Random_From},
+                                                    tessera::companion::GameHooks{Game_View, Seed_Random_From, Replace_Picture},
                                                     page_companion(choice.on), choice.shuffle_seed, std::cerr);
     host.receive_hints([](kit::web::WebHost::SolverAnswer reply) {
         tessera::companion::HintAnswer answer{std::move(reply.board), std::move(reply.moves), std::move(reply.error),
@@ -98,6 +100,7 @@ int main(int argc, char** argv) {
         else beside.hint_delivered(std::move(answer));
     });
     kit::web::show_beside_in_read_backs(beside);
+    kit::web::take_pictures_from_page(host, beside);
     kit::core::Settings machine;
     machine.sound_present = web_sound_available() != 0;
     // The game's folder is the current directory, which the page made the

@@ -84,4 +84,9 @@ EMSCRIPTEN_KEEPALIVE const char* web_state_json() {
 // bytes (code page 437).
 EMSCRIPTEN_KEEPALIVE const char* web_text_screen() { return kit::core::frame().text; }
 
+// 1 when the text screen holds lines written after the program last read a
+// key (the closing screen's after the player's answer, a failed run's
+// report): the page keeps them on show once the program has ended.
+EMSCRIPTEN_KEEPALIVE int web_text_left_to_read() { return kit::core::text_left_to_read() ? 1 : 0; }
+
 }  // extern "C"

@@ -4,8 +4,10 @@
 // keyboard, Web Audio, the game's folder kept in the browser's storage, and
 // the printer as the browser's print dialog. Beside the picture, buttons do
 // what a phone has no key or button for, and a status line shows the
-// companion's title. A service worker (service-worker.js) keeps the files for
-// playing offline. window.tessera lets tests read the machine back.
+// companion's title. The player's own picture, chosen or dropped, is decoded
+// by the browser and handed to the program. A service worker
+// (service-worker.js) keeps the files for playing offline. window.tessera
+// lets tests read the machine back.
 'use strict';
 
 (function () {
@@ -38,6 +40,7 @@
   const endedLayer = $('ended');
   const endedText = $('ended-text');
   const endedResult = $('ended-result');
+  const endedLines = $('ended-lines');
   const againButton = $('again');
   const messageLayer = $('message');
   const noticeBar = $('notice');
@@ -50,7 +53,10 @@
     undo: $('undo-button'),
     yes: $('yes-button'),
     no: $('no-button'),
+    picture: $('picture-button'),
+    builtIn: $('built-in-button'),
   };
+  const pictureChooser = $('picture-file');
 
   // ------------------------------------------------------------ messages
 
@@ -611,6 +617,146 @@
     if (query.has('shuffle')) env.TESSERA_SHUFFLE = query.get('shuffle');
   }
 
+  // ------------------------------------------------------------ own picture
+
+  // The player's own picture (Your picture, or a file dropped on the page)
+  // takes the place of the picture chosen now, from its next showing, in this
+  // run and the next. The browser decodes it: an image it shows is one the
+  // game takes, EXIF orientation honoured, an animation's first frame. The
+  // pixels wait here until the program takes them at its next look at the
+  // input (page_pictures.cpp), which turns them into a picture of its own.
+  // A picture whose 4:3 area has twice this many columns or more is decoded
+  // smaller by a whole factor, as the window's JPEG decoder does: the
+  // screen's 320 columns are still averaged from no fewer than this.
+  const ColumnsToAverage = 640;
+  const LargestFactor = 8;
+  const pictures = {
+    held: null,      // { name, width, height, rgba } for the program to take
+    taking: '',      // the name of the picture the program took last
+    inUse: false,    // an own picture stands in for a built-in one
+    notices: 0,      // counted for the tests (window.tessera.pictureNotices)
+
+    take() {
+      const picture = this.held;
+      this.held = null;
+      if (picture) this.taking = picture.name;
+      return picture;
+    },
+
+    taken(refusal, replaced) {
+      if (refusal) refusePicture(this.taking, refusal);
+      else pictureNotice(this.taking + ' takes the place of ' + replaced + ' from its next showing.');
+    },
+  };
+
+  function pictureNotice(text) {
+    pictures.notices += 1;
+    showNotice(text);
+  }
+
+  function refusePicture(name, why) {
+    pictureNotice('Cannot use \'' + name + '\' as your picture: ' + why + '.');
+  }
+
+  // The picture's size, as the browser reads it before it decodes a pixel.
+  function pictureSize(file) {
+    return new Promise((resolve, reject) => {
+      const url = URL.createObjectURL(file);
+      const image = new Image();
+      image.onload = () => {
+        URL.revokeObjectURL(url);
+        resolve({ width: image.naturalWidth, height: image.naturalHeight });
+      };
+      image.onerror = () => {
+        URL.revokeObjectURL(url);
+        reject(new Error('not a picture'));
+      };
+      image.src = url;
+    });
+  }
+
+  // The picture upright as RGBA pixels (not premultiplied), smaller by a
+  // whole factor when it is large.
+  async function decodePicture(file) {
+    let bitmap;
+    try {
+      bitmap = await createImageBitmap(file, { imageOrientation: 'from-image' });
+    } catch (error) {
+      // A browser that knows no 'from-image' turns pictures upright unasked.
+      if (!(error instanceof TypeError)) throw error;
+      bitmap = await createImageBitmap(file);
+    }
+    try {
+      const across = Math.min(bitmap.width, Math.floor((bitmap.height * AspectWidth) / AspectHeight));
+      let factor = 1;
+      while (factor < LargestFactor && across / (factor * 2) >= ColumnsToAverage) factor *= 2;
+      const width = Math.max(1, Math.round(bitmap.width / factor));
+      const height = Math.max(1, Math.round(bitmap.height / factor));
+      const canvas = typeof OffscreenCanvas === 'function' ? new OffscreenCanvas(width, height)
+        : Object.assign(document.createElement('canvas'), { width: width, height: height });
+      const context = canvas.getContext('2d', { willReadFrequently: true });
+      context.imageSmoothingEnabled = true;
+      context.imageSmoothingQuality = 'high';
+      context.drawImage(bitmap, 0, 0, width, height);
+      const pixels = context.getImageData(0, 0, width, height).data;
+      return { width: width, height: height, rgba: new Uint8Array(pixels.buffer, pixels.byteOffset, pixels.length) };
+    } finally {
+      bitmap.close();
+    }
+  }
+
+  // A picture the player gave: decoded and held for the program, or refused
+  // in one line, changing nothing.
+  async function givePicture(file) {
+    const name = file.name || 'the picture';
+    if (!run.active) return refusePicture(name, 'Tessera takes it while it runs (press Play first)');
+    if (companionOff) return refusePicture(name, 'this page plays without the companion (?companion=0)');
+    if (file.size === 0) return refusePicture(name, 'the file is empty');
+    const module = run.instance;
+    const stillRunning = () => run.active && run.instance === module;
+    let size;
+    try {
+      size = await pictureSize(file);
+    } catch (error) {
+      return refusePicture(name, 'it is no picture the browser can read');
+    }
+    if (!stillRunning()) return;
+    const refusal = module.UTF8ToString(module._web_picture_size_refusal(size.width, size.height));
+    if (refusal) return refusePicture(name, refusal);
+    let picture;
+    try {
+      picture = await decodePicture(file);
+    } catch (error) {
+      console.warn('Tessera: ' + name + ' did not decode: ' + describe(error));
+      return refusePicture(name, 'the browser cannot decode it (the file may be damaged or cut short)');
+    }
+    if (!stillRunning()) return;
+    pictures.held = Object.assign({ name: name }, picture);
+    queueInput({ kind: 6 });
+  }
+
+  buttons.picture.addEventListener('click', () => pictureChooser.click());
+  pictureChooser.addEventListener('change', () => {
+    const file = pictureChooser.files && pictureChooser.files[0];
+    // The same file chosen again is a change again.
+    pictureChooser.value = '';
+    if (file) givePicture(file);
+  });
+  buttons.builtIn.addEventListener('click', () => queueInput({ kind: 7 }));
+  // A file dragged over the page may be dropped anywhere on it.
+  const carriesFiles = (event) => event.dataTransfer && Array.from(event.dataTransfer.types || []).includes('Files');
+  window.addEventListener('dragover', (event) => {
+    if (!carriesFiles(event)) return;
+    event.preventDefault();
+    event.dataTransfer.dropEffect = 'copy';
+  });
+  window.addEventListener('drop', (event) => {
+    if (!carriesFiles(event)) return;
+    event.preventDefault();
+    const file = event.dataTransfer.files[0];
+    if (file) givePicture(file);
+  });
+
   // ------------------------------------------------------------ the panel
 
   // What the program last said of itself (web_set_status).
@@ -672,9 +818,11 @@
 
   // Each button shows while it does something: Menu during a game, Peek and
   // Hint on its board, Undo when there is a move to take back, Yes and No
-  // while the closing screen asks. Without the companion nothing tells the
-  // page whether a game is on: Menu is there all along (the right button,
-  // which does nothing before a game).
+  // while the closing screen asks, Your picture with the menu bar (where the
+  // picture is chosen) and Built-in pictures there too while an own picture
+  // is in use. Without the companion nothing tells the page whether a game is
+  // on: Menu is there all along (the right button, which does nothing before
+  // a game), and there are no own pictures.
   const companionOff = new URLSearchParams(window.location.search).get('companion') === '0';
   function updateControls() {
     const graphics = run.active && !display.asking && display.source.width !== TextFrameWidth;
@@ -685,6 +833,8 @@
     buttons.undo.hidden = !(play && pageStatus.can_undo);
     buttons.yes.hidden = !(run.active && display.asking);
     buttons.no.hidden = !(run.active && display.asking);
+    buttons.picture.hidden = !(graphics && !play && !companionOff);
+    buttons.builtIn.hidden = buttons.picture.hidden || !pictures.inUse;
     if (!play) setPeek(false);
   }
 
@@ -917,6 +1067,16 @@
         showNotice('The browser\'s storage did not keep ' + name + ' (' + describe(error) + '): it lasts only for this run.');
       }
     },
+
+    // A file gone from the game's folder goes from the storage too.
+    async remove(name) {
+      if (!(await this.open())) return;
+      try {
+        await this.transaction(FilesStore, 'readwrite', (store) => store.delete(name));
+      } catch (error) {
+        showNotice('The browser\'s storage did not let ' + name + ' go (' + describe(error) + '): it comes back next run.');
+      }
+    },
   };
 
   // ------------------------------------------------------------ printer
@@ -996,6 +1156,7 @@
     printerWrite: (bytes) => printer.write(bytes),
     fileWritable: () => storage.writable(),
     fileWritten: (name, bytes) => storage.keep(name, bytes),
+    fileRemoved: (name) => storage.remove(name),
     ended: ended,
     setTitle: (text) => { document.title = text; },
     setStatus: setStatus,
@@ -1003,6 +1164,13 @@
     requestMeasure: (board) => hints.request(board, 'measure'),
     takeHint: () => hints.take(),
     keepRecords: (files) => records.keep(files),
+    heldPicture: () => pictures.held,
+    takePicture: () => pictures.take(),
+    pictureTaken: (refusal, replaced) => pictures.taken(refusal, replaced),
+    ownPicturesInUse: (inUse) => {
+      pictures.inUse = inUse;
+      updateControls();
+    },
   };
 
   let wasmModule = null;
@@ -1043,6 +1211,8 @@
     touch.first = null;
     hints.forget();
     printer.bytes = [];
+    pictures.held = null;
+    pictures.inUse = false;
     display.asking = false;
     run.active = true;
     setStatus(NoStatus);
@@ -1104,12 +1274,32 @@
     endedText.textContent = code === 0 ? 'Tessera has ended.' : 'Tessera has ended (exit code ' + code + ').';
     endedResult.textContent = lastResult ? 'Your last game: ' + lastResult + '.' : '';
     endedResult.hidden = !lastResult;
+    // What the program wrote after the player's last key (the closing
+    // screen's lines after the answer, a failed run's report) stays to be
+    // read, as it stayed on the screen the program left behind.
+    const leftLines = leftToRead(code) ? screenLines(run.finalText) : '';
+    endedLines.textContent = leftLines;
+    endedLines.hidden = !leftLines;
     display.asking = false;
     showStatusLine(statusParts(pageStatus.title));
     peekPress.id = null;
     updateControls();
     endedLayer.hidden = false;
     againButton.focus();
+  }
+
+  // Whether the ended program left text on its screen for the player.
+  function leftToRead(code) {
+    const module = run.instance;
+    if (!module || !run.finalState || run.finalState.mode !== 'text') return false;
+    return code !== 0 || module._web_text_left_to_read() !== 0;
+  }
+
+  // The text screen's lines with what they hold, blank ones before and after
+  // left out.
+  function screenLines(text) {
+    return String(text || '').split('\n').map((line) => line.replace(/\s+$/, ''))
+      .join('\n').replace(/^\n+/, '').replace(/\n+$/, '');
   }
 
   // ------------------------------------------------------------ reading back
@@ -1199,6 +1389,9 @@
     get solver() {
       return { tables: hints.tables.slice(), took: hints.took.slice(), memory: hints.memory, heap: hints.heap };
     },
+    // Whether an own picture stands in for a built-in one, as the program said.
+    get ownPictureInUse() { return pictures.inUse; },
+    get pictureNotices() { return pictures.notices; },
     audio: audio,
   };
 

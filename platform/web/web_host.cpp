@@ -32,10 +32,13 @@ struct PageInput {
 };
 static_assert(offsetof(PageInput, code) == 20 && offsetof(PageInput, key) == 52 && sizeof(PageInput) == 68);
 
-// 3 to 5 are the companion's: a key let go, the middle button (buttons 1
-// down, 0 up), and an answer of the page's solver waiting (web_take_hint).
+// 3 to 7 are the companion's: a key let go, the middle button (buttons 1
+// down, 0 up), an answer of the page's solver waiting (web_take_hint), the
+// player's own picture waiting in the page (page_pictures.cpp) and the
+// Built-in pictures button.
 enum InputKind : int32_t {
-    PointerMoved = 0, ButtonsChanged = 1, KeyPressed = 2, KeyReleased = 3, MiddleButton = 4, HintAnswered = 5
+    PointerMoved = 0, ButtonsChanged = 1, KeyPressed = 2, KeyReleased = 3, MiddleButton = 4, HintAnswered = 5,
+    PictureGiven = 6, BuiltInPictures = 7
 };
 
 // The longest hint the page may hand back.
@@ -57,6 +60,7 @@ int web_printer_write(const char* bytes, uint32_t count);
 uint32_t web_time_of_day();
 int web_file_writable(const char* name);
 void web_file_written(const char* name);
+void web_file_removed(const char* name);
 void web_end(int code);
 // The oldest answer the page's solver gave: the board asked about (`cells`
 // of them), the moves, whether they are known shortest (`shortest` 1) and
@@ -176,6 +180,12 @@ bool WebHost::take_input() {
             hint_receiver_(std::move(answer));
             break;
         }
+        case PictureGiven:
+            if (take_picture_) take_picture_();
+            break;
+        case BuiltInPictures:
+            if (take_built_in_) take_built_in_();
+            break;
         default:
             break;
         }
@@ -237,6 +247,8 @@ kit::TimeOfDay WebHost::time_of_day() {
 bool WebHost::file_writable(std::string_view name) { return web_file_writable(std::string(name).c_str()) != 0; }
 
 void WebHost::file_written(std::string_view name) { web_file_written(std::string(name).c_str()); }
+
+void WebHost::file_removed(std::string_view name) { web_file_removed(std::string(name).c_str()); }
 
 void WebHost::end(int code) {
     // The last change may not have reached a retrace: the page keeps showing

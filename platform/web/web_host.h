@@ -40,8 +40,16 @@ public:
     };
     using HintReceiver = std::function<void(SolverAnswer answer)>;
     void receive_hints(HintReceiver receiver) { hint_receiver_ = std::move(receiver); }
+    // The page's picture buttons and drops (page_pictures.h): called in the
+    // game's thread, at the host's look at the page's input, between the
+    // game's calls, as the window applies a dropped file.
+    void on_picture_given(std::function<void()> take) { take_picture_ = std::move(take); }
+    void on_built_in_pictures(std::function<void()> take) { take_built_in_ = std::move(take); }
     // Shows the frame again now (what is beside the game changed).
     void show_frame();
+    // A file of the game's folder that is gone: the page's storage lets its
+    // copy go too (the program waits for it).
+    void file_removed(std::string_view name);
 
     void service() override;
     void idle(int64_t deadline_ns) override;
@@ -69,6 +77,8 @@ private:
     int64_t last_yield_wall_ns_ = 0;
     std::vector<uint32_t> frame_pixels_;
     HintReceiver hint_receiver_;
+    std::function<void()> take_picture_;
+    std::function<void()> take_built_in_;
 };
 
 // Wall time of the page, in ns since it started.

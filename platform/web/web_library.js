@@ -87,6 +87,16 @@ mergeInto(LibraryManager.library, {
     });
   },
 
+  // A file of the game's folder that is gone: its kept copy goes too.
+  web_file_removed: function(name) {
+    var fileName = UTF8ToString(name);
+    return Asyncify.handleSleep(function(wakeUp) {
+      var page = Module['page'];
+      var resume = function() { page.resume(function() { wakeUp(0); }); };
+      page.fileRemoved(fileName).then(resume, resume);
+    });
+  },
+
   web_end: function(code) {
     Module['page'].ended(code);
   },
@@ -134,6 +144,34 @@ mergeInto(LibraryManager.library, {
     if (!answer.moves || answer.moves.length > room) return -1;
     HEAP32.set(answer.moves, moves >> 2);
     return answer.moves.length;
+  },
+
+  // The player's own picture, decoded by the page (page_pictures.cpp): its
+  // size (0 when the page holds none), then its pixels and name, copied into
+  // the program's memory; `rgba` null lets it go uncopied.
+  web_picture_waiting: function(width, height) {
+    var picture = Module['page'].heldPicture();
+    if (!picture) return 0;
+    HEAP32[width >> 2] = picture.width;
+    HEAP32[height >> 2] = picture.height;
+    return 1;
+  },
+
+  web_take_picture: function(rgba, name, room) {
+    var picture = Module['page'].takePicture();
+    if (!picture) return;
+    if (rgba) HEAPU8.set(picture.rgba, rgba);
+    stringToUTF8(picture.name, name, room);
+  },
+
+  // How the picture went: why it cannot be used, or '' and the built-in
+  // picture whose place it takes.
+  web_picture_taken: function(refusal, replaced) {
+    Module['page'].pictureTaken(UTF8ToString(refusal), UTF8ToString(replaced));
+  },
+
+  web_own_pictures_in_use: function(inUse) {
+    Module['page'].ownPicturesInUse(inUse !== 0);
   },
 
   web_keep_records__deps: ['$FS'],

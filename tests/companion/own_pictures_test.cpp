@@ -1,12 +1,15 @@
 // The player's own pictures kept for the next runs: what one run keeps the
 // next reads back, going back to the built-in pictures leaves nothing behind,
-// and a kept file that is no picture is said and left out.
+// and a kept file that is no picture is said and left out; a folder whose
+// name comes from outside is shown in messages, never obeyed.
 #include "companion/own_pictures.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sstream>
 
@@ -36,9 +39,21 @@ TEST_F(OwnPicturesTest, WhatOneRunKeepsTheNextReadsBack) {
         OwnPictures first(folder, errors);
         first.load();
         EXPECT_TRUE(first.take_changes().empty());
+        EXPECT_FALSE(first.any());
         EXPECT_TRUE(first.keep(1, rocks, "beach.jpg"));
+        EXPECT_TRUE(first.any());
         EXPECT_EQ(first.take_changes(), std::vector<int>{1});
         EXPECT_TRUE(first.take_changes().empty());
+        // A front end keeping the folder in storage of its own follows the
+        // names it is told of: they are every file the folder holds.
+        const std::vector<std::string> names = OwnPictures::file_names();
+        int kept = 0;
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+            ++kept;
+            EXPECT_NE(std::find(names.begin(), names.end(), entry.path().filename().string()), names.end())
+                << entry.path();
+        }
+        EXPECT_EQ(kept, 2);
     }
     OwnPictures next(folder, errors);
     next.load();
@@ -48,7 +63,9 @@ TEST_F(OwnPicturesTest, WhatOneRunKeepsTheNextReadsBack) {
     EXPECT_EQ(next.name_of(1), "beach.jpg");
     EXPECT_EQ(next.file_of(2), nullptr);
 
+    EXPECT_TRUE(next.any());
     next.forget_all();
+    EXPECT_FALSE(next.any());
     EXPECT_EQ(next.take_changes(), std::vector<int>{1});
     EXPECT_EQ(next.file_of(1), nullptr);
     EXPECT_TRUE(fs::is_empty(folder));
@@ -68,6 +85,49 @@ TEST_F(OwnPicturesTest, WhatIsNoPictureIsNotKept) {
     next.load();
     EXPECT_EQ(next.file_of(2), nullptr);
     EXPECT_NE(errors.str().find("picture-2.pcx"), std::string::npos) << errors.str();
+}
+
+// The folder comes from XDG_DATA_HOME, which may hold what a terminal obeys.
+TEST_F(OwnPicturesTest, AFolderNameFromOutsideIsShownNotObeyed) {
+    const fs::path odd = fs::path(folder).parent_path() / "\x1b]0;owned\x07";
+    const std::string shown = (fs::path(folder).parent_path() / "\\x1b]0;owned\\x07").string();
+    auto one_shown_line = [&](const std::string& text, const std::string& where) {
+        EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
+        EXPECT_EQ(text.find('\x1b'), std::string::npos) << text;
+        EXPECT_NE(text.find(where), std::string::npos) << text;
+    };
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& data)> make;
+        std::function<void(OwnPictures&)> act;
+        std::string where;
+    };
+    const Case cases[] = {
+        {"a kept file that is no picture",
+         [](const std::string& data) {
+             fs::create_directories(data);
+             std::ofstream(data + "/picture-2.pcx") << "not a picture";
+         },
+         [](OwnPictures& pictures) { pictures.load(); }, shown + "/data/picture-2.pcx' does not read"},
+        {"a folder that cannot be made",
+         [&](const std::string&) { std::ofstream(odd.string()) << "a file where the folder goes"; },
+         [](OwnPictures& pictures) { pictures.keep(1, asset("rocks.pcx"), "beach.jpg"); },
+         "in this run only: " + shown + "/data: "},
+        {"a kept file that cannot be removed",
+         [](const std::string& data) { fs::create_directories(data + "/picture-3.name/inside"); },
+         [](OwnPictures& pictures) { pictures.forget_all(); }, "cannot remove '" + shown + "/data/picture-3.name': "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(odd);
+        const std::string data = (odd / "data").string();
+        c.make(data);
+        std::ostringstream said;
+        OwnPictures pictures(data, said);
+        c.act(pictures);
+        one_shown_line(said.str(), c.where);
+    }
+    fs::remove_all(odd);
 }
 
 TEST_F(OwnPicturesTest, WithoutAFolderTheyLastTheRun) {

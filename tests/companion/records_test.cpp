@@ -1,10 +1,13 @@
 // Records: the text format read and written, the best of each picture and
-// size kept, the file in the user's state folder written whole, and a damaged
-// file set aside with one line said about it.
+// size kept, the file in the user's state folder written whole, two runs
+// winning at once both kept, and a damaged file set aside with one line said
+// about it.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -164,6 +167,49 @@ TEST_F(RecordBookTest, AnotherRunsRecordsAreMergedNotLost) {
     RecordBook later(path, errors);
     EXPECT_EQ(later.best(1, 3), (Best{30, 60'000}));
     EXPECT_EQ(later.best(3, 5), (Best{400, 900'000}));
+}
+
+// Two copies of the program winning at the same moment: real processes,
+// held at a gate until both are ready, each adding a record of its own to
+// the same file. Every pair must leave both records, and every earlier one.
+TEST_F(RecordBookTest, TwoWinsAtOnceKeepBothRecords) {
+    constexpr int Pairs = 40;
+    // A child process: waits at the gate, wins, and says by its exit status
+    // whether the book complained.
+    auto winner = [&](const int (&gate)[2], int picture, int moves) -> pid_t {
+        const pid_t pid = ::fork();
+        if (pid != 0) return pid;
+        ::close(gate[1]);
+        std::ostringstream child_errors;
+        RecordBook book(path, child_errors);
+        char byte;
+        while (::read(gate[0], &byte, 1) < 0 && errno == EINTR) {}
+        book.add(picture, 4, moves, 1000 * moves);
+        ::_exit(child_errors.str().empty() ? 0 : 1);
+    };
+    int pairs_losing = 0;
+    for (int pair = 0; pair < Pairs; ++pair) {
+        int gate[2];
+        ASSERT_EQ(::pipe(gate), 0);
+        const pid_t first = winner(gate, 2 * pair, 100 + pair);
+        const pid_t second = winner(gate, 2 * pair + 1, 200 + pair);
+        ::close(gate[0]);
+        ::close(gate[1]);  // opens the gate for both at once
+        ASSERT_GT(first, 0);
+        ASSERT_GT(second, 0);
+        for (pid_t child : {first, second}) {
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "pair " << pair;
+        }
+        const RecordBook after(path, errors);
+        const bool both = after.best(2 * pair, 4) == Best{100 + pair, 1000 * (100 + pair)} &&
+                          after.best(2 * pair + 1, 4) == Best{200 + pair, 1000 * (200 + pair)};
+        if (!both) ++pairs_losing;
+    }
+    EXPECT_EQ(pairs_losing, 0) << "a record was lost in " << pairs_losing << " of " << Pairs << " pairs";
+    EXPECT_EQ(RecordBook(path, errors).table().size(), size_t{2 * Pairs}) << read(path);
+    EXPECT_EQ(errors.str(), "");
 }
 
 TEST_F(RecordBookTest, ADamagedFileIsSetAsideWithOneLine) {

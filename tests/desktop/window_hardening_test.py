@@ -1,7 +1,8 @@
 """tessera in its window on a virtual X server, where nothing outside the
 program holds the window, ends it early or is lost: a printer that takes
 nothing, a spooler that never ends, standard output closed early, a
-remembered size larger than the screen, a recording name that is no file.
+remembered or asked-for size larger than the screen, a recording name that
+is no file.
 
 Run by ctest as desktop_window_hardening, beside window_test.py (whose
 helpers it uses); skipped (77) as that is.
@@ -115,7 +116,7 @@ class HardeningTest(unittest.TestCase):
         with open(os.path.join(self.folder, "config", "tessera", "window.conf"), encoding="utf-8") as f:
             self.assertIn("x=30\ny=40\n", f.read())
 
-    def test_a_remembered_size_larger_than_the_screen_is_cut_to_it(self):
+    def test_a_remembered_or_asked_size_larger_than_the_screen_is_cut_to_it(self):
         settings = os.path.join(self.folder, "config", "tessera")
         os.makedirs(settings)
         conf = os.path.join(settings, "window.conf")
@@ -128,6 +129,16 @@ class HardeningTest(unittest.TestCase):
         self.assertEqual(tessera.wait_for_end(), 0)
         self.assertEqual(tessera.errors(), f"tessera: the window size 20000 x 16385 in {conf} is larger than the "
                                            "display; opening it at 1280 x 1024\n")
+
+        # The largest scale asked for: the largest whole scale that fits.
+        os.remove(conf)
+        tessera = self.start(settings={"TESSERA_SCALE": "16"})
+        self.assertEqual(tessera.geometry()[2:], (1280, 960))
+        tessera.wait_until_still()
+        send_close_request(self.display.name, tessera.window)
+        self.assertEqual(tessera.wait_for_end(), 0)
+        self.assertEqual(tessera.errors(), "tessera: the window size 5120 x 3840 of TESSERA_SCALE=16 is larger than "
+                                           "the display; opening it at 1280 x 960 (TESSERA_SCALE=4)\n")
 
     def test_a_recording_name_that_is_no_regular_file_costs_one_line(self):
         # A FIFO nobody reads, its name with what a terminal would obey.

@@ -12,6 +12,7 @@
 namespace {
 
 using kit::desktop::DisplayArea;
+using kit::desktop::fit_scale_to_displays;
 using kit::desktop::fit_to_displays;
 using kit::desktop::load_window_place;
 using kit::desktop::parse_window_place;
@@ -131,6 +132,51 @@ TEST(WindowMemory, APlaceIsFitToTheDisplayItIsOn) {
 
     // Nothing known of the displays: the place as it was.
     EXPECT_EQ(fit_to_displays(WindowPlace{0, 0, 20000, 20000, false}, {}), (WindowPlace{0, 0, 20000, 20000, false}));
+}
+
+TEST(WindowMemory, AScaleLargerThanTheFirstDisplayOpensAtTheLargestThatFits) {
+    using kit::desktop::MonitorAspect;
+    using kit::desktop::SquarePixelAspect;
+    const std::vector<DisplayArea> screen{{0, 0, 1280, 1024}};
+    struct Case {
+        const char* name;
+        int scale;
+        kit::desktop::Aspect aspect;
+        std::vector<DisplayArea> displays;
+        int opened;
+        std::string said;
+    };
+    const Case cases[] = {
+        {"fits", 3, MonitorAspect, screen, 3, ""},
+        {"fits exactly", 4, MonitorAspect, screen, 4, ""},
+        {"the largest asked", 16, MonitorAspect, screen, 4,
+         "tessera: the window size 5120 x 3840 of TESSERA_SCALE=16 is larger than the display; "
+         "opening it at 1280 x 960 (TESSERA_SCALE=4)"},
+        {"square pixels", 16, SquarePixelAspect, screen, 4,
+         "tessera: the window size 5120 x 3200 of TESSERA_SCALE=16 is larger than the display; "
+         "opening it at 1280 x 800 (TESSERA_SCALE=4)"},
+        {"one too many", 5, MonitorAspect, screen, 4,
+         "tessera: the window size 1600 x 1200 of TESSERA_SCALE=5 is larger than the display; "
+         "opening it at 1280 x 960 (TESSERA_SCALE=4)"},
+        // Only the first display counts: a window with no place opens there.
+        {"a larger second display", 8, MonitorAspect, {{0, 0, 1280, 1024}, {1280, 0, 3840, 2160}}, 4,
+         "tessera: the window size 2560 x 1920 of TESSERA_SCALE=8 is larger than the display; "
+         "opening it at 1280 x 960 (TESSERA_SCALE=4)"},
+        {"a panel takes some height", 4, MonitorAspect, {{0, 70, 1280, 954}}, 3,
+         "tessera: the window size 1280 x 960 of TESSERA_SCALE=4 is larger than the display; "
+         "opening it at 960 x 720 (TESSERA_SCALE=3)"},
+        // Smaller than the screen itself: once, the least there is.
+        {"a display smaller than once", 3, MonitorAspect, {{0, 0, 300, 200}}, 1,
+         "tessera: the window size 960 x 720 of TESSERA_SCALE=3 is larger than the display; "
+         "opening it at 320 x 240 (TESSERA_SCALE=1)"},
+        {"nothing known of the displays", 16, MonitorAspect, {}, 16, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string problem;
+        EXPECT_EQ(fit_scale_to_displays(c.scale, c.aspect, c.displays, problem), c.opened);
+        EXPECT_EQ(problem, c.said);
+    }
 }
 
 TEST(WindowMemory, ASizeLargerThanTheDisplayIsSaidInOneLineNamingTheFile) {

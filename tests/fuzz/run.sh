@@ -1,15 +1,20 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets of tests/fuzz with clang, everything they reach
-# instrumented for coverage and checked by the address and undefined-behaviour
-# sanitizers, then runs each for a bounded time (TESSERA_FUZZ_SECONDS, 20 by
-# default) from its seeds. The seeds in the tree stay as they are: each run
+# Builds the fuzz targets of tests/fuzz and the kit's decoders' of
+# tests/kit/fuzz with clang, everything they reach instrumented for coverage
+# and checked by the address and undefined-behaviour sanitizers, then runs
+# each for a bounded time (TESSERA_FUZZ_SECONDS, 16 by default) from its seeds
+# in tests/fuzz/corpus/NAME/. The seeds in the tree stay as they are: each run
 # starts from a copy. A finding stops the run with the input that made it,
 # saved in build/fuzz/findings/.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-seconds=${TESSERA_FUZZ_SECONDS:-20}
+seconds=${TESSERA_FUZZ_SECONDS:-16}
 build=build/fuzz
-targets=(session_record_fuzz records_fuzz window_place_fuzz headless_script_fuzz solver_board_fuzz)
+# Every harness there is, so that none is left out of the runs.
+targets=()
+for source in tests/fuzz/*_fuzz.cpp tests/kit/fuzz/*_fuzz.cpp; do
+  targets+=("$(basename "$source" .cpp)")
+done
 
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTESSERA_FUZZ=ON -DTESSERA_TESTS=ON -DTESSERA_BENCH=OFF -DTESSERA_DESKTOP=ON \
@@ -19,6 +24,10 @@ cmake --build "$build" -j"$(nproc)" --target "${targets[@]}"
 
 mkdir -p "$build/findings"
 for target in "${targets[@]}"; do
+  if [[ ! -d tests/fuzz/corpus/$target ]]; then
+    echo "no seeds for $target: tests/fuzz/corpus/$target is missing" >&2
+    exit 1
+  fi
   corpus=$(mktemp -d)
   trap 'rm -rf "$corpus"' EXIT
   cp tests/fuzz/corpus/"$target"/* "$corpus"/

@@ -229,6 +229,19 @@ class CopyrightTest(unittest.TestCase):
                 self.assertEqual(paragraph["License"].split("\n")[0], licence)
                 self.assertIn(credit, paragraph["Copyright"])
 
+    def test_the_libraries_it_links_are_named_with_the_notice_of_the_jpeg_one(self):
+        comment = " ".join(self.header["Comment"].split())
+        # libjpeg-turbo's IJG licence asks a binary's documentation for these words.
+        self.assertIn("this software is based in part on the work of the Independent JPEG Group", comment)
+        upstream = {"libsdl2-2.0-0": "SDL2", "libpng16-16": "libpng", "libturbojpeg0": "libjpeg-turbo",
+                    "libwebp7": "libwebp", "libwebpdemux2": "libwebp", "libgif7": "giflib"}
+        runtime = {"libc6", "libgcc-s1", "libstdc++6"}
+        depends = run(["dpkg-deb", "-f", DEB, "Depends"], text=True, check=True).stdout
+        for package in sorted(relation_names(depends) - runtime):
+            with self.subTest(package=package):
+                self.assertIn(package, upstream, "a library the copyright file does not name")
+                self.assertIn(upstream[package], comment)
+
     def test_the_programs_licence_is_the_projects(self):
         with open(os.path.join(ROOT, "LICENSE"), encoding="utf-8") as f:
             project = f.read().split()

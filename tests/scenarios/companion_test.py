@@ -260,8 +260,9 @@ class HintsToTheWin(unittest.TestCase):
         self.assertFalse(won["game_on"])
         self.assertEqual(won["moves"], moves)
         time = self.clock(won["time_ms"])
+        # GO!'s slide and the hints were a shortest way from the deal, and the title says so.
         self.assertEqual(won["title"], f"Tessera - Earth, Easy - solved in {moves} moves, {time}"
-                                       f" - best {moves} moves (new), {time} (new)")
+                                       f" - shortest {moves} - best {moves} moves (new), {time} (new)")
         self.assertEqual(won["records"], [{"picture": 1, "size": 3, "moves": moves, "time_ms": won["time_ms"]}])
         with open(self.records) as f:
             self.assertEqual(f.read().splitlines()[0], "tessera-records 1")
@@ -320,7 +321,8 @@ class HintsToTheWin(unittest.TestCase):
     def test_without_records_the_title_tells_only_the_game(self):
         won = play(self.winning).dump("won.json")
         moves = len(self.hints) + 1
-        self.assertEqual(won["title"], f"Tessera - Earth, Easy - solved in {moves} moves, {self.clock(won['time_ms'])}")
+        self.assertEqual(won["title"], f"Tessera - Earth, Easy - solved in {moves} moves, {self.clock(won['time_ms'])}"
+                                       f" - shortest {moves}")
         self.assertEqual((won["records"], won["records_file"]), ([], ""))
 
     def test_records_are_read_back_and_only_bettered(self):

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "solver/internal.h"
 #include "solver/pattern_db.h"
 #include "solver/solver.h"
 #include "solver/tables.h"
@@ -103,6 +104,46 @@ TEST(SolverTables, EntriesSeeTilesInEachOthersWay) {
                 EXPECT_FALSE(seen[r]);
                 seen[r] = true;
             }
+}
+
+TEST(SolverTables, AMirroredTableIsTheTableBuilt) {
+    // The right column's top three tiles mirror the left column's: the table
+    // made from the other's equals the one built outright.
+    const std::vector<int> left{1, 5, 9}, right{4, 8, 12}, inner{2, 6, 10};
+    ASSERT_TRUE(detail::mirrors(4, right, left));
+    std::vector<std::uint8_t> from(detail::table_bytes(16, 3)), built(from.size()), derived(from.size());
+    ASSERT_TRUE(detail::build_pattern_db(4, left, from, nullptr));
+    ASSERT_TRUE(detail::build_pattern_db(4, right, built, nullptr));
+    detail::mirror_pattern_db(4, right, left, from, derived);
+    EXPECT_EQ(derived, built);
+    // Not mirror images: another column, or a gap shut in at the goal on one
+    // side (6 and 8 close the bottom-right corner of 3 x 3) but not the other.
+    EXPECT_FALSE(detail::mirrors(4, inner, left));
+    EXPECT_FALSE(detail::mirrors(3, std::vector<int>{4, 8}, std::vector<int>{6, 8}));
+    // The 4 x 4 layout's two blocks of six are made one from the other.
+    const detail::Layout& l = detail::layout(4);
+    EXPECT_TRUE(detail::mirrors(4, l.patterns[1], l.patterns[0]));
+}
+
+TEST(SolverTables, ASearchMayStartOnTheFirstPartition) {
+    // While the rest are made, the first partition's tables are handed out,
+    // in place: a search with them alone is still shortest.
+    const detail::Tables* first = nullptr;
+    int calls = 0;
+    const auto made = detail::build_tables(detail::layout(4), nullptr, [&](const detail::Tables& part) {
+        first = &part;
+        ++calls;
+    });
+    ASSERT_TRUE(made);
+    ASSERT_EQ(calls, 1);
+    EXPECT_EQ(first->layout.partitions, std::vector<std::vector<int>>{detail::layout(4).partitions.front()});
+    for (int p : first->layout.partitions.front()) EXPECT_EQ(first->table[p], made->table[p]);
+    // Korf's board 12 (45 slides), posed with the gap at the bottom right.
+    const Board board{1, 3, 5, 6, 0, 13, 14, 9, 11, 4, 8, 12, 10, 7, 15, 2};
+    detail::Budget unbounded{1LL << 40, nullptr};
+    const auto moves = detail::search(*first, board, 1, 1, unbounded);
+    ASSERT_TRUE(moves);
+    EXPECT_EQ(moves->size(), 45u);
 }
 
 TEST(SolverTables, RankStepFollowsEverySlide) {

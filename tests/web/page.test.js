@@ -365,6 +365,43 @@ describe('the game\'s files and its end in the page', () => {
     const expected = lines.map((line) => ('     ' + line).slice(0, 255) + '\n').join('') + '\f\n';
     assert.deepEqual(await page.evaluate(() => window.tessera.printed), [expected], 'one print job: the order form');
     assert.equal(await page.evaluate(() => window.tesseraPrinted), 1, 'the print dialog opened once');
+    assert.equal(await page.isVisible('#ended-lines'), false, 'nothing written after the answer');
+    await closePage(page);
+  });
+
+  // The order form cannot be opened (a folder stands in its name's place):
+  // the closing screen says so after the answer, and the end page keeps it.
+  test('keeps the lines the closing screen writes after the answer above Play again', async () => {
+    const formFolder = () => {
+      let program;
+      Object.defineProperty(window, 'createTessera', {
+        configurable: true,
+        set(value) { program = value; },
+        get() {
+          return program && ((options) => {
+            // After the page's own, which makes the game's folder current.
+            const pageReady = options.preRun;
+            options.preRun = [(module) => {
+              pageReady.forEach((ready) => ready(module));
+              module.FS.mkdir('ODERFORM.TXT');
+            }];
+            return program(options);
+          });
+        },
+      });
+    };
+    const page = await titlePage({ init: formFolder });
+    await h.clickScreen(page, Project.x, Project.y);
+    await h.waitForState(page, (s) => s.menus.some((m) => m.Open), 'the PROJECT menu');
+    await h.clickScreen(page, QuitItem.x, QuitItem.y);
+    await waitForClosingPrompt(page);
+    await page.keyboard.press('KeyY');
+    await page.waitForSelector('#again', { state: 'visible', timeout: 20000 });
+    assert.deepEqual(await page.evaluate(() => window.tessera.printed), [], 'nothing printed');
+    assert.equal(await page.textContent('#ended-lines'), 'Unable to find file: ODERFORM.TXT');
+    const lines = await page.locator('#ended-lines').boundingBox();
+    const again = await page.locator('#again').boundingBox();
+    assert.ok(lines.y + lines.height <= again.y, 'the lines above Play again');
     await closePage(page);
   });
 });
