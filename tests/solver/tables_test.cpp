@@ -170,10 +170,10 @@ TEST(SolverTableFolder, FolderThatTakesNoFileIsSaidOnce) {
 }
 
 // The names a store must hold before prepare() asks (the page's worker fetches
-// them first): every name prepare() asks for is listed.
+// them first): every name prepare() asks for is listed, in the order asked.
 TEST(SolverTableStore, PrepareAsksOnlyForTheListedNames) {
     EXPECT_EQ(tessera::solver::table_names(3), std::vector<std::string>{"tables-3x3.bin"});
-    EXPECT_EQ(tessera::solver::table_names(5), (std::vector<std::string>{"tables-4x4.bin", "tables-5x5.bin"}));
+    EXPECT_EQ(tessera::solver::table_names(5), (std::vector<std::string>{"tables-5x5.bin", "tables-4x4.bin"}));
     EXPECT_THROW(tessera::solver::table_names(6), std::invalid_argument);
 
     // The shared folder's tables, noting each name asked for.
@@ -198,9 +198,12 @@ TEST(SolverTableStore, PrepareAsksOnlyForTheListedNames) {
         Noting store(shared ? shared : temp.path());
         ASSERT_TRUE(tessera::solver::prepare(side, &store));
         const std::vector<std::string> listed = tessera::solver::table_names(side);
-        for (const std::string& name : store.asked)
-            EXPECT_NE(std::find(listed.begin(), listed.end(), name), listed.end()) << name;
-        EXPECT_LE(store.asked.size(), listed.size());
+        auto next = listed.begin();
+        for (const std::string& name : store.asked) {
+            next = std::find(next, listed.end(), name);
+            ASSERT_NE(next, listed.end()) << name << " asked for, not listed or not in that order";
+            ++next;
+        }
     }
 }
 
