@@ -240,8 +240,9 @@ async function work(kind, board) {
 
 // Requests not yet worked on, by kind. Hints go first: a measure starts only
 // when no hint waits. A measure in hand runs to its end, as nothing can stop
-// a search in the worker: one of a rare hard 4 x 4 board, or of a 5 x 5 one,
-// may hold a hint up for some seconds (on 4 x 4 most take well under one).
+// a search in the worker: the game's deals are measured in tens of
+// milliseconds once the tables are made, but a rare hard 4 x 4 board, or a
+// 5 x 5 one that uses its whole budget, may hold a hint up for seconds.
 // Of the requests of a kind that wait together only the newest board is
 // worked on, and its answer goes to each of them: the program shows only the
 // newest answer, and it waits for one to every request.
