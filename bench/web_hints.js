@@ -93,10 +93,13 @@ async function hintTimes(page, side) {
                              { timeout: 600000, polling: 100 });
   return page.evaluate(([first, second]) => {
     const solver = window.tessera.solver;
+    const measures = solver.took.filter((t) => t.kind === 'measure');
     return {
       ms: first,
       afterSlideMs: second,
-      measureMs: solver.took.filter((t) => t.kind === 'measure').pop().ms,
+      // The title screen's Easy asks for the goal of 3 x 3, the choice for the side's.
+      tablesMs: measures[1].ms,
+      measureMs: measures[measures.length - 1].ms,
       memory: solver.memory,
       tables: solver.tables.map((t) => `${t.name} ${t.event}`),
     };
@@ -108,6 +111,7 @@ function report(what, figures) {
                            `max ${Math.max(...values).toFixed(0)})`;
   const memory = Math.max(...figures.map((f) => f.memory));
   console.log(`${what}, ${figures.length} rounds:\n` +
+              `  the side's tables made or read, from the choice, in ${line(figures.map((f) => f.tablesMs))}\n` +
               `  H 5 s after GO! to the outline ${line(figures.map((f) => f.ms))}\n` +
               `  H at once after a slide off the hint's way ${line(figures.map((f) => f.afterSlideMs))}\n` +
               `  the shortest way from the deal measured in ${line(figures.map((f) => f.measureMs))}\n` +
