@@ -27,6 +27,11 @@ std::optional<std::vector<int>> search(const Tables& tables, const Board& board,
 // the board instead.
 inline constexpr long long kWeightedBudget = 6'000'000;
 
+// Whether another thread is making the 5 x 5 tables, or the 4 x 4 ones that
+// come first (see prepare): a 5 x 5 search meanwhile reduces the board with
+// the 4 x 4 ones rather than wait or make them twice.
+bool five_on_their_way();
+
 // Weighted IDA* (f = g + 1.5 h) on 5 x 5: at most 1.5 times the shortest
 // solution, or nothing when more than `budget` boards were expanded.
 std::optional<std::vector<int>> weighted_5(const Board& board, long long budget);

@@ -9,13 +9,15 @@
 // value follows each slide in O(1): one tile moves, so in each sum one
 // pattern's rank changes, by a step worked out from the cells the tile passes.
 //
-// 4 x 4 takes two partitions into 6-6-3: today's, the left column with 6 and
-// 10, the lower right block with 14, the top row's rest; and three blocks,
-// the left two columns' top three rows, the right two columns' top three
-// rows, and the bottom row. The second halves the boards a hard search
-// expands (on the 80-slide boards 243 million against 579 million) for 6 MB
-// more and a third more time a board. A third partition saved only a quarter
-// more. Looking a partition up on the dual board (the inverse permutation),
+// 4 x 4 takes two partitions into 6-6-3: three blocks, the left two
+// columns' top three rows, the right two columns' top three rows, and the
+// bottom row; and the left column with 6 and 10, the lower right block with
+// 14, the top row's rest. Either alone expands twice the boards of the two
+// together on a hard search (on the 80-slide boards 579 million against 243
+// million), for 6 MB more and a third more time a board. A third partition
+// saved only a quarter more. Still, a few boards take minutes: the transposed
+// goal (72 slides), whose tiles all stand where the diagonal mirrors them,
+// fools every sum alike. Looking a partition up on the dual board (the inverse permutation),
 // a known strengthening, is not a lower bound here unless the gap is home:
 // where it is not, the reversed solution is no solution.
 //

@@ -26,6 +26,13 @@ std::optional<std::vector<int>> search_part(const Tables& t, const Board& board,
 
 }  // namespace
 
+bool five_on_their_way() {
+    bool four_being_made = false, five_being_made = false;
+    const bool four_made = tables_if_made(4, four_being_made) != nullptr;
+    const bool five_made = tables_if_made(5, five_being_made) != nullptr;
+    return !five_made && (five_being_made || (!four_made && four_being_made));
+}
+
 std::optional<std::vector<int>> weighted_5(const Board& board, long long budget) {
     Budget b{budget, nullptr};
     return search(tables(5), board, 2, 3, b);
@@ -62,9 +69,13 @@ bool solves_optimally(int side) { return side == 3 || side == 4; }
 bool prepare(int side, TableStore* store, const StopFlag* stop, Need need) {
     if (side < 3 || side > 5) throw std::invalid_argument("a board's side is 3, 4 or 5");
     // 5 x 5 boards that the weighted search gives up on are finished as 4 x 4
-    // ones, so those are made too, but after: most 5 x 5 searches need only theirs.
-    if (!detail::obtain_tables(side, store, stop, need)) return false;
-    return side != 5 || detail::obtain_tables(4, store, stop, need) != nullptr;
+    // ones, so those are made too, and first: while the 5 x 5 ones are made,
+    // a hint is found by reduction with them.
+    if (side == 5) {
+        if (!detail::obtain_tables(4, store, stop, need)) return false;
+        if (need == Need::ToSearch && detail::five_on_their_way()) return true;
+    }
+    return detail::obtain_tables(side, store, stop, need) != nullptr;
 }
 
 void prepare(int side) { prepare(side, nullptr, nullptr); }
@@ -95,13 +106,16 @@ std::optional<Solution> solve_within(const Board& board, long long budget, const
     detail::Budget b{budget, stop};
     if (side_of(board) < 5) return detail::solve_small_within(board, b);
     if (is_solved(board)) return Solution{{}, true};
-    // The 4 x 4 tables only if reduction needs them.
-    const detail::Tables* t = detail::obtain_tables(5, nullptr, stop);
-    if (!t) return std::nullopt;
-    // Three quarters for the weighted search, the rest for reduction's 4 x 4 searches.
-    if (auto moves = detail::search_part(*t, board, 2, 3, budget - budget / 4, b))
-        return Solution{std::move(*moves), false};
-    if (b.stopped) return std::nullopt;
+    // While another thread still makes the 5 x 5 tables, reduction answers
+    // at once with the 4 x 4 ones (made first: see prepare); otherwise three
+    // quarters go to the weighted search, the rest to reduction's 4 x 4 searches.
+    const detail::Tables* t = nullptr;
+    if (!detail::five_on_their_way() && !(t = detail::obtain_tables(5, nullptr, stop))) return std::nullopt;
+    if (t) {
+        if (auto moves = detail::search_part(*t, board, 2, 3, budget - budget / 4, b))
+            return Solution{std::move(*moves), false};
+        if (b.stopped) return std::nullopt;
+    }
     std::optional<std::vector<int>> moves = detail::reduce(board, b);
     if (!moves) return std::nullopt;
     return Solution{std::move(*moves), false};

@@ -121,7 +121,8 @@ public:
 // With Need::ToSearch, returns as soon as there is enough to search with:
 // while another thread makes the tables, the first of the side's sums is made
 // in less than half the time, and a search may start with it (a hint then
-// searches longer, but need not wait).
+// searches longer, but need not wait); on 5 x 5, the 4 x 4 tables are enough
+// (solve_within reduces the board meanwhile).
 enum class Need { All, ToSearch };
 bool prepare(int side, TableStore* store, const StopFlag* stop = nullptr, Need need = Need::All);
 void prepare(int side);

@@ -236,6 +236,13 @@ Slot& slot(int side) {
 
 }  // namespace
 
+const Tables* tables_if_made(int side, bool& being_made) {
+    Slot& s = slot(side);
+    std::lock_guard lock(s.mutex);
+    being_made = s.making;
+    return s.ready.load();
+}
+
 const Tables* obtain_tables(int side, TableStore* store, const StopFlag* stop, Need need) {
     const Layout& l = layout(side);
     Slot& s = slot(side);

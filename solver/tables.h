@@ -73,6 +73,10 @@ std::unique_ptr<Tables> load_or_build(const Layout& layout, TableStore* store, c
 // thread is still making the rest.
 const Tables* obtain_tables(int side, TableStore* store, const StopFlag* stop, Need need = Need::All);
 
+// The process's tables for `side` if they are made; nothing otherwise, and
+// `being_made` says whether another thread is making them now.
+const Tables* tables_if_made(int side, bool& being_made);
+
 // The tables for `side`, waiting for them or building them in memory.
 inline const Tables& tables(int side) { return *obtain_tables(side, nullptr, nullptr); }
 
