@@ -82,7 +82,7 @@ void prepare(int side) { prepare(side, nullptr, nullptr); }
 
 std::vector<std::string> table_names(int side) {
     if (side < 3 || side > 5) throw std::invalid_argument("a board's side is 3, 4 or 5");
-    if (side == 5) return {detail::table_file_name(5), detail::table_file_name(4)};
+    if (side == 5) return {detail::table_file_name(4), detail::table_file_name(5)};
     return {detail::table_file_name(side)};
 }
 

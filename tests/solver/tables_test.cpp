@@ -173,7 +173,7 @@ TEST(SolverTableFolder, FolderThatTakesNoFileIsSaidOnce) {
 // them first): every name prepare() asks for is listed, in the order asked.
 TEST(SolverTableStore, PrepareAsksOnlyForTheListedNames) {
     EXPECT_EQ(tessera::solver::table_names(3), std::vector<std::string>{"tables-3x3.bin"});
-    EXPECT_EQ(tessera::solver::table_names(5), (std::vector<std::string>{"tables-5x5.bin", "tables-4x4.bin"}));
+    EXPECT_EQ(tessera::solver::table_names(5), (std::vector<std::string>{"tables-4x4.bin", "tables-5x5.bin"}));
     EXPECT_THROW(tessera::solver::table_names(6), std::invalid_argument);
 
     // The shared folder's tables, noting each name asked for.
