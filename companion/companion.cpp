@@ -78,14 +78,19 @@ void Companion::look_ahead() {
     const int side = view_.GridSize >= 3 && view_.GridSize <= 5 ? view_.GridSize : 0;
     if (side != 0 && side != tables_side_ && !watch_.game_on()) {
         tables_side_ = side;
+        making_tables_ = true;
         measurer_.request(solver::goal(side));
     }
     if (!watch_.game_on() || !watch_.counts() || watch_.moves() == 0 || dealt_.empty() || dealt_ == measured_board_)
         return;
     measured_board_ = dealt_;
     measured_.reset();
+    // Tables being made for this size serve the measure: it waits for them
+    // rather than have them started again.
+    const bool tables_in_hand = making_tables_ && tables_side_ == watch_.side();
     tables_side_ = watch_.side();
-    measurer_.request(measured_board_);
+    making_tables_ = false;
+    measurer_.request(measured_board_, !tables_in_hand);
 }
 
 void Companion::take_measure() {

@@ -194,6 +194,7 @@ private:
     HintPlan plan_;
     HintSolver measurer_;
     int tables_side_ = 0;                    // the side whose tables were asked for
+    bool making_tables_ = false;             // ...and the goal board was the last asked about
     Numbers measured_board_;                 // the dealt board asked about
     uint64_t seen_changes_ = 0;              // board changes at the last look
     Numbers dealt_;                          // the board dealt, as of the last look

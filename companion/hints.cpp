@@ -42,7 +42,7 @@ HintSolver::~HintSolver() {
     state_->worker.join();
 }
 
-void HintSolver::request(Numbers board) {
+void HintSolver::request(Numbers board, bool abandon_in_hand) {
     State& state = *state_;
     if (post_) {
         {
@@ -63,7 +63,7 @@ void HintSolver::request(Numbers board) {
     // A job still waiting is dropped for this one, and one in hand abandoned:
     // only the newest counts.
     if (state.job) ++state.answered;
-    if (state.working) state.abandon = true;
+    if (state.working && abandon_in_hand) state.abandon = true;
     state.job = std::move(board);
     const uint64_t ticket = ++state.asked;
     if (!state.worker.joinable()) state.worker = std::thread([this] { work(); });

@@ -64,8 +64,9 @@ public:
     HintSolver& operator=(const HintSolver&) = delete;
 
     // Asks for a solution of `board`; a request still waiting for the worker
-    // is replaced by this one, and one in hand is abandoned.
-    void request(Numbers board);
+    // is replaced by this one, and one in hand is abandoned unless
+    // `abandon_in_hand` is false (its work serves this one too).
+    void request(Numbers board, bool abandon_in_hand = true);
     // Abandons every request: their boards no longer matter.
     void abandon();
     // The newest answer not yet taken.

@@ -191,13 +191,25 @@ TEST(HintSolver, ANewerRequestAbandonsTheSearchInHand) {
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->board, board);
     EXPECT_EQ(abandoned, 1);
+    // A request whose work the one in hand serves lets it finish first.
+    started = false;
+    solver.request(solved_numbers(3));
+    for (int i = 0; i < 60'000 && !started; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    solver.request(board, false);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(abandoned, 1);
+    EXPECT_TRUE(solver.busy());
+    solver.abandon();  // drops the waiting request and stops the one in hand
+    for (int i = 0; i < 60'000 && solver.busy(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(abandoned, 2);
+    EXPECT_EQ(solver.take_answer(), std::nullopt);
     // abandon() drops what is asked without asking anything new.
     started = false;
     solver.request(solved_numbers(3));
     for (int i = 0; i < 60'000 && !started; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     solver.abandon();
     for (int i = 0; i < 60'000 && solver.busy(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    EXPECT_EQ(abandoned, 2);
+    EXPECT_EQ(abandoned, 3);
     EXPECT_EQ(solver.take_answer(), std::nullopt);
 }
 
