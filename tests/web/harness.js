@@ -241,6 +241,22 @@ function compareScreens(a, b, { withBox = false } = {}) {
   return withBox ? { differing, first, box: differing ? box : null } : { differing, first };
 }
 
+// The page's server and a headless browser for a test file: started before its
+// tests, closed after them. Read `.server` and `.browser` inside the tests.
+function serverAndBrowser() {
+  const { after, before } = require('node:test');
+  const shared = { server: null, browser: null };
+  before(async () => {
+    shared.server = await startServer();
+    shared.browser = await launchBrowser();
+  });
+  after(async () => {
+    if (shared.browser) await shared.browser.close();
+    if (shared.server) shared.server.server.close();
+  });
+  return shared;
+}
+
 // The board as a GridSize x GridSize array of Numbers, [column][row].
 function boardNumbers(s) {
   const size = s.GridSize;
@@ -249,7 +265,7 @@ function boardNumbers(s) {
 
 module.exports = {
   PageDir, Headless, ScreenWidth, ScreenHeight,
-  startServer, launchBrowser, launchProfile, openPage, pressPlay, state, waitForState, waitUntilStill, waitForSteadyBoard,
+  startServer, launchBrowser, serverAndBrowser, launchProfile, openPage, pressPlay, state, waitForState, waitUntilStill, waitForSteadyBoard,
   clickScreen, pagePoint, Phone, phoneContext, tapScreen, touchStrokes, screenPath,
   headlessScreen, pageScreen, compareScreens, boardNumbers, summary,
 };

@@ -7,7 +7,7 @@
 
 const assert = require('node:assert/strict');
 const zlib = require('node:zlib');
-const { after, before, describe, test } = require('node:test');
+const { describe, test } = require('node:test');
 const h = require('./harness');
 
 const Go = { x: 260, y: 17 };
@@ -21,18 +21,7 @@ const FixtureHeight = 48;
 // A colour the fixture's first frame lacks (the animation's second frame).
 const SecondFrame = [192, 64, 192];
 
-let server;
-let browser;
-
-before(async () => {
-  server = await h.startServer();
-  browser = await h.launchBrowser();
-});
-
-after(async () => {
-  if (browser) await browser.close();
-  if (server) server.server.close();
-});
+const shared = h.serverAndBrowser();
 
 // The fixture as a PNG, drawn and encoded by the browser.
 async function quartersPng(page) {
@@ -228,8 +217,8 @@ async function closePage(page) {
 describe('the player\'s own picture in the page', () => {
   test('takes a chosen picture for the board, keeps it across a reload, and Built-in pictures goes back for good',
        async () => {
-    const context = await browser.newContext({ viewport: { width: 960, height: 720 } });
-    const page = await h.openPage(browser, server.url, { context });
+    const context = await shared.browser.newContext({ viewport: { width: 960, height: 720 } });
+    const page = await h.openPage(shared.browser, shared.server.url, { context });
     await titleScreen(page);
     assert.equal(await page.isVisible('#picture-button'), true, 'Your picture with the menu bar');
     assert.equal(await page.isVisible('#built-in-button'), false, 'no Built-in pictures while they are in use');
@@ -264,7 +253,7 @@ describe('the player\'s own picture in the page', () => {
   });
 
   test('takes the first frame of an animated GIF dropped on the page', async () => {
-    const page = await h.openPage(browser, server.url);
+    const page = await h.openPage(shared.browser, shared.server.url);
     await titleScreen(page);
     const notices = await page.evaluate(() => window.tessera.pictureNotices);
     const drop = await page.evaluateHandle((bytes) => {
@@ -288,8 +277,8 @@ describe('the player\'s own picture in the page', () => {
     ['a PNG of 200 megapixels', 'huge.png', hugePng(), /20000 x 10000 pixels, more than the 100 megapixels/],
   ];
   test('refuses files that are no picture it can use, in one line, and changes nothing', async () => {
-    const context = await browser.newContext({ viewport: { width: 960, height: 720 } });
-    const page = await h.openPage(browser, server.url, { context });
+    const context = await shared.browser.newContext({ viewport: { width: 960, height: 720 } });
+    const page = await h.openPage(shared.browser, shared.server.url, { context });
     await titleScreen(page);
     const png = await quartersPng(page);
     let notices = await page.evaluate(() => window.tessera.pictureNotices);

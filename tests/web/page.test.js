@@ -7,7 +7,7 @@
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
-const { after, before, describe, test } = require('node:test');
+const { describe, test } = require('node:test');
 const h = require('./harness');
 
 // Places on the screen (320 x 200 pixels).
@@ -29,21 +29,10 @@ const VoiceFiles = fs.readdirSync(path.join(__dirname, '..', '..', 'assets'))
     return { rate: Math.floor(1000000 / (256 - voc[block + 4])), samples: length - 2 };
   });
 
-let server;
-let browser;
-
-before(async () => {
-  server = await h.startServer();
-  browser = await h.launchBrowser();
-});
-
-after(async () => {
-  if (browser) await browser.close();
-  if (server) server.server.close();
-});
+const shared = h.serverAndBrowser();
 
 async function titlePage(options = {}) {
-  const page = await h.openPage(browser, server.url + (options.query || ''), options);
+  const page = await h.openPage(shared.browser, shared.server.url + (options.query || ''), options);
   await pressPlayToTitle(page);
   return page;
 }
@@ -99,7 +88,7 @@ async function slideNextToGap(page) {
 
 describe('the page', () => {
   test('loads without console errors, offers Play, and shows the title screen once it is pressed', async () => {
-    const page = await h.openPage(browser, server.url);
+    const page = await h.openPage(shared.browser, shared.server.url);
     await page.waitForSelector('#play:enabled', { timeout: 20000 });
     assert.equal(await page.isVisible('#play'), true);
     assert.equal(await page.evaluate(() => window.tessera.running), false, 'nothing runs before Play');
@@ -237,7 +226,7 @@ describe('the page through what a browser does to it', () => {
   });
 
   test('says so on the page when the browser has no WebAssembly', async () => {
-    const page = await h.openPage(browser, server.url, { init: () => { delete window.WebAssembly; } });
+    const page = await h.openPage(shared.browser, shared.server.url, { init: () => { delete window.WebAssembly; } });
     await page.waitForSelector('#message', { state: 'visible' });
     assert.match(await page.textContent('#message'), /needs WebAssembly/);
     assert.equal(await page.isVisible('#play'), false);
@@ -292,8 +281,8 @@ describe('the game\'s files and its end in the page', () => {
   }
 
   test('keeps a saved game across a reload: Save Session, reload, Load Session', async () => {
-    const context = await browser.newContext({ viewport: { width: 960, height: 720 } });
-    const page = await h.openPage(browser, server.url, { context });
+    const context = await shared.browser.newContext({ viewport: { width: 960, height: 720 } });
+    const page = await h.openPage(shared.browser, shared.server.url, { context });
     await h.pressPlay(page);
     await h.waitForState(page, (s) => s.MenuVisible && s.clock_ms >= 500, 'the title screen');
     await startGame(page);

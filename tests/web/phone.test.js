@@ -8,7 +8,7 @@ const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const { after, before, describe, test } = require('node:test');
+const { describe, test } = require('node:test');
 const h = require('./harness');
 
 const Project = { x: 40, y: 17 };
@@ -22,22 +22,11 @@ const ShotsDir = process.env.TESSERA_WEB_SHOTS;
 const ProjectVersion = fs.readFileSync(path.join(__dirname, '..', '..', 'CMakeLists.txt'), 'utf8')
   .match(/project\(tessera VERSION ([0-9.]+)/)[1];
 
-let server;
-let browser;
+const shared = h.serverAndBrowser();
 
-before(async () => {
-  server = await h.startServer();
-  browser = await h.launchBrowser();
-});
-
-after(async () => {
-  if (browser) await browser.close();
-  if (server) server.server.close();
-});
-
-async function phonePage(viewport = h.Phone.portrait, url = server.url) {
-  const context = await h.phoneContext(browser, viewport);
-  return h.openPage(browser, url, { context });
+async function phonePage(viewport = h.Phone.portrait, url = shared.server.url) {
+  const context = await h.phoneContext(shared.browser, viewport);
+  return h.openPage(shared.browser, url, { context });
 }
 
 async function tapPlay(page) {
@@ -293,7 +282,7 @@ describe('the page on a phone', () => {
   });
 
   test('offers Menu without the companion: the right button shows and hides the bar in a game', async () => {
-    const page = await phonePage(h.Phone.portrait, server.url + '?companion=0');
+    const page = await phonePage(h.Phone.portrait, shared.server.url + '?companion=0');
     await tapPlay(page);
     await tapGo(page);
     assert.equal(await shown(page, 'peek-button'), false, 'no Peek without the companion');
@@ -407,7 +396,7 @@ describe('the page installed and offline', () => {
     // A browser profile of its own: a private window installs nothing.
     const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'tessera-profile-'));
     const context = await h.launchProfile(profile, { viewport: h.Phone.portrait, isMobile: true, hasTouch: true });
-    const page = await h.openPage(null, server.url, { context });
+    const page = await h.openPage(null, shared.server.url, { context });
     await page.waitForSelector('#play:enabled', { timeout: 20000 });
     await waitForWorker(page);
     const cdp = await page.context().newCDPSession(page);
