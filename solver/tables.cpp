@@ -124,7 +124,7 @@ std::string table_file_name(int side) {
 }
 
 std::unique_ptr<Tables> build_tables(const Layout& l, const StopFlag* stop,
-                                     const std::function<void(const Tables&)>& first_partition_made) {
+                                     const std::function<void(std::unique_ptr<Tables>)>& first_partition_made) {
     auto t = std::make_unique<Tables>();
     t->layout = l;
     const std::string head = header_without_checksum(l);
@@ -134,7 +134,7 @@ std::unique_ptr<Tables> build_tables(const Layout& l, const StopFlag* stop,
     // read the first partition's while the rest are made.
     t->bytes.assign(payload_at + payload_size(l), '\0');
     point_tables(*t, payload_at);
-    bool handed_out = false;
+    Tables* handed_out = nullptr;
     const std::vector<int>& first = l.partitions.front();
     for (std::size_t p = 0; p < l.patterns.size(); ++p) {
         const std::vector<int>& tiles = l.patterns[p];
@@ -145,8 +145,8 @@ std::unique_ptr<Tables> build_tables(const Layout& l, const StopFlag* stop,
         if (source < p) {
             mirror_pattern_db(l.side, tiles, l.patterns[source], std::span(t->table[source], n), out);
         } else if (!build_pattern_db(l.side, tiles, out, stop)) {
-            // What was handed out lives as long as the process; so do its entries.
-            if (handed_out) t.release();
+            // What was handed out keeps the entries it reads.
+            if (handed_out) handed_out->unfinished = std::move(t);
             return nullptr;
         }
         const bool first_done = std::all_of(first.begin(), first.end(), [&](int q) { return q <= static_cast<int>(p); });
@@ -155,8 +155,8 @@ std::unique_ptr<Tables> build_tables(const Layout& l, const StopFlag* stop,
             part->layout = l;
             part->layout.partitions = {first};
             part->table = t->table;
-            first_partition_made(*part.release());  // lives as long as the process
-            handed_out = true;
+            handed_out = part.get();
+            first_partition_made(std::move(part));
         }
     }
     const std::string check = "checksum " + hex(checksum(std::string_view(t->bytes).substr(payload_at))) + "\n\n";
@@ -200,7 +200,7 @@ std::unique_ptr<Tables> parse_tables(const Layout& l, std::string bytes, std::st
 }
 
 std::unique_ptr<Tables> load_or_build(const Layout& l, TableStore* store, const StopFlag* stop, bool& built,
-                                      const std::function<void(const Tables&)>& first_partition_made) {
+                                      const std::function<void(std::unique_ptr<Tables>)>& first_partition_made) {
     built = false;
     const std::string name = table_file_name(l.side);
     if (store) {
@@ -223,8 +223,10 @@ struct Slot {
     std::mutex mutex;
     std::condition_variable changed;
     std::atomic<const Tables*> ready{nullptr};
-    // The first partition's tables, while the rest are being made.
+    // The first partition's tables, while the rest are being made; every
+    // one handed out is kept, since a search may still read an older one.
     std::atomic<const Tables*> partial{nullptr};
+    std::vector<std::unique_ptr<Tables>> partials;
     bool making = false;
 };
 
@@ -270,9 +272,10 @@ const Tables* obtain_tables(int side, TableStore* store, const StopFlag* stop, N
     } done{s};
 
     bool built = false;
-    std::unique_ptr<Tables> made = load_or_build(l, store, stop, built, [&s](const Tables& part) {
+    std::unique_ptr<Tables> made = load_or_build(l, store, stop, built, [&s](std::unique_ptr<Tables> part) {
         std::lock_guard lock(s.mutex);
-        s.partial.store(&part, std::memory_order_release);
+        s.partial.store(part.get(), std::memory_order_release);
+        s.partials.push_back(std::move(part));
         s.changed.notify_all();
     });
     if (!made) return nullptr;

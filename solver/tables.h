@@ -38,17 +38,21 @@ struct Tables {
     Layout layout;
     std::string bytes;
     std::vector<const std::uint8_t*> table;  // each pattern's entries, inside `bytes`
+    // A first partition's tables read the entries inside another's bytes;
+    // when the making of those was stopped, they are kept here.
+    std::unique_ptr<Tables> unfinished;
 };
 
 // Builds the tables of `layout`, one pattern after another so that only one
 // build's working memory is in use at a time. Nothing when stopped first.
 // Throws std::bad_alloc.
 // `first_partition_made`, when given, is handed the first partition's tables
-// (a Tables of that partition alone, never destroyed) as soon as they are
-// made, while the rest are still being made, so that a search need not wait
-// for them all: one partition's sum is a lower bound on its own.
+// (a Tables of that partition alone, whose entries are those of the tables
+// being made: it must outlive them) as soon as they are made, while the rest
+// are still being made, so that a search need not wait for them all: one
+// partition's sum is a lower bound on its own.
 std::unique_ptr<Tables> build_tables(const Layout& layout, const StopFlag* stop,
-                                     const std::function<void(const Tables&)>& first_partition_made = {});
+                                     const std::function<void(std::unique_ptr<Tables>)>& first_partition_made = {});
 
 // Tables from serialised bytes, checked against `layout`. On failure, nothing,
 // and `error` says why in a few words (another format or layout, truncated,
@@ -62,7 +66,7 @@ std::string table_file_name(int side);
 // no use are reported to it) or else built; `built` says which. Nothing when
 // stopped first. Leaves saving to the caller.
 std::unique_ptr<Tables> load_or_build(const Layout& layout, TableStore* store, const StopFlag* stop, bool& built,
-                                      const std::function<void(const Tables&)>& first_partition_made = {});
+                                      const std::function<void(std::unique_ptr<Tables>)>& first_partition_made = {});
 
 // The process's tables for `side`: loaded from `store` when it has good ones,
 // else built (and handed to `store`). Made once; made tables live until the

@@ -128,10 +128,10 @@ TEST(SolverTables, AMirroredTableIsTheTableBuilt) {
 TEST(SolverTables, ASearchMayStartOnTheFirstPartition) {
     // While the rest are made, the first partition's tables are handed out,
     // in place: a search with them alone is still shortest.
-    const detail::Tables* first = nullptr;
+    std::unique_ptr<detail::Tables> first;
     int calls = 0;
-    const auto made = detail::build_tables(detail::layout(4), nullptr, [&](const detail::Tables& part) {
-        first = &part;
+    const auto made = detail::build_tables(detail::layout(4), nullptr, [&](std::unique_ptr<detail::Tables> part) {
+        first = std::move(part);
         ++calls;
     });
     ASSERT_TRUE(made);
