@@ -21,7 +21,11 @@ struct Budget {
 // Iterative-deepening A* with the bound f = kG * g + kH * h: shortest
 // solutions with kG = kH = 1, at most kH / kG times the shortest otherwise.
 // Nothing when the budget ran out or the search was stopped first.
-std::optional<std::vector<int>> search(const Tables& tables, const Board& board, int kG, int kH, Budget& budget);
+// With an unbounded budget (LLONG_MAX), `threads` share the work; the answer
+// is the one a single thread finds. A bounded search runs on one, so that
+// its steps, and so its answer, repeat.
+std::optional<std::vector<int>> search(const Tables& tables, const Board& board, int kG, int kH, Budget& budget,
+                                       int threads = 1);
 
 // Boards the 5 x 5 weighted search may expand in solve() before it reduces
 // the board instead.

@@ -17,9 +17,15 @@
 // million), for 6 MB more and a third more time a board. A third partition
 // saved only a quarter more. Still, a few boards take minutes: the transposed
 // goal (72 slides), whose tiles all stand where the diagonal mirrors them,
-// fools every sum alike. Looking a partition up on the dual board (the inverse permutation),
-// a known strengthening, is not a lower bound here unless the gap is home:
-// where it is not, the reversed solution is no solution.
+// starts at 48 under every grouping into six, six and three tried (seven), and
+// at its Manhattan distance, 40, under the walking distance: its cost is the
+// gap's long way round, which no sum of a few tiles' slides sees. Looking a
+// partition up on the dual board (the inverse permutation), a known
+// strengthening, is not a lower bound here unless the gap is home: where it
+// is not, the reversed solution is no solution. Seven- and eight-tile tables,
+// which do better, take 288 MB even at half a byte an entry. So a search
+// with no budget shares its passes among the machine's cores instead
+// (run_on_threads).
 //
 // 5 x 5 is searched with the bound f = g + 1.5 h (weighted IDA*): along a
 // shortest path f stays within 1.5 times its length, so a solution is never
@@ -33,7 +39,10 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <exception>
+#include <mutex>
 #include <stdexcept>
+#include <thread>
 
 #include "solver/internal.h"
 #include "solver/pattern_db.h"
@@ -42,6 +51,13 @@ namespace tessera::solver::detail {
 namespace {
 
 constexpr int kMaxLookups = 48;  // patterns in all sums
+
+// A board some slides into a pass, for another thread to search on from.
+struct Split {
+    std::vector<int> path;  // the slides from the start
+    int came_from = -1;     // the gap's cell before the last of them
+    bool solved = false;    // the board is the goal
+};
 
 // N: the side; S: how many sums the heuristic takes the largest of.
 template <int N, int S>
@@ -110,15 +126,41 @@ public:
     }
 
     std::optional<std::vector<int>> run() {
-        if (manhattan_sum_ == 0) return std::vector<int>{};
-        bound_ = kH_ * heuristic(sum_, manhattan_sum_);
+        if (solved()) return std::vector<int>{};
+        bound_ = start_bound();
         for (;;) {
-            next_bound_ = INT_MAX;
-            path_.clear();
-            if (dfs(0, -1)) return path_;
+            if (search_bound(0, -1, bound_)) return path_;
             if (out_) return std::nullopt;
             bound_ = next_bound_;
         }
+    }
+
+    bool solved() const { return manhattan_sum_ == 0; }
+    int start_bound() const { return kH_ * heuristic(sum_, manhattan_sum_); }
+
+    // One pass with the bound `bound` from this board, reached in `g`
+    // slides, the gap having come from `came_from` (-1 for none): true with
+    // the way on in path(), or false with the least f past the bound in
+    // next_bound() (and out() when the budget ran out or it was stopped).
+    bool search_bound(int g, int came_from, int bound) {
+        bound_ = bound;
+        next_bound_ = INT_MAX;
+        path_.clear();
+        return dfs(g, came_from);
+    }
+    const std::vector<int>& path() const { return path_; }
+    int next_bound() const { return next_bound_; }
+    bool out() const { return out_; }
+
+    // The pass with the bound `bound` stopped `depth` slides from this
+    // board: each board reached there within the bound, and each goal
+    // reached on the way, becomes a Split in `into`, in the order the pass
+    // meets them. Their passes together are this board's pass.
+    void split(int depth, int bound, std::vector<Split>& into) {
+        split_at_ = depth;
+        splits_ = &into;
+        search_bound(0, -1, bound);
+        splits_ = nullptr;
     }
 
 private:
@@ -173,6 +215,10 @@ private:
     }
 
     bool dfs(int g, int came_from) {
+        if (splits_ && (g == split_at_ || solved())) {
+            splits_->push_back(Split{path_, came_from, solved()});
+            return false;
+        }
         if (!expand()) return false;
         // Children: every tile beside the gap but the one just slid, best first.
         std::array<Child, 4> kids;
@@ -226,7 +272,7 @@ private:
             slide(c, from, tile, kid);
             path_.push_back(tile);
 
-            if (kid.manhattan == 0 || dfs(g + 1, from)) return true;
+            if ((kid.manhattan == 0 && !splits_) || dfs(g + 1, from)) return true;
             if (out_) return false;  // unwinds without undoing: the search is over
 
             path_.pop_back();
@@ -253,28 +299,123 @@ private:
 
     int bound_ = 0, next_bound_ = 0;
     std::vector<int> path_;
+    int split_at_ = -1;
+    std::vector<Split>* splits_ = nullptr;  // while split() runs
 };
 
+// Threads share one pass at a time: the pass is split a few slides from the
+// start into many small ones, taken in turn by whichever thread is free. Of
+// the ways found in a pass, the one the single search would have found (the
+// earliest split's) is the answer, so the answer does not depend on the
+// number of threads nor on which finishes first.
+template <int N, int S>
+std::optional<std::vector<int>> run_on_threads(const Tables& t, const Board& board, int kG, int kH, Budget& budget,
+                                               int threads) {
+    // Deep enough for hundreds of splits on a long search, so that the
+    // threads end a pass together; shallow enough to split in a moment.
+    constexpr int kSplitDepth = 12;
+    // Passes grow several times over from one bound to the next: one this
+    // short is over before threads would pay for themselves, but the next
+    // ones are not.
+    constexpr long long kAloneSteps = 200'000;
+    Search<N, S> start(t, board, kG, kH, budget);
+    if (start.solved()) return std::vector<int>{};
+    bool alone = true;
+    for (int bound = start.start_bound();;) {
+        if (alone) {
+            const long long before = budget.used;
+            if (start.search_bound(0, -1, bound)) return start.path();
+            if (start.out()) return std::nullopt;
+            alone = budget.used - before < kAloneSteps;
+            bound = start.next_bound();
+            continue;
+        }
+        std::vector<Split> splits;
+        start.split(kSplitDepth, bound, splits);
+        if (start.out()) return std::nullopt;
+        int next_bound = start.next_bound();
+
+        std::mutex mutex;
+        std::atomic<std::size_t> taken{0};
+        std::size_t found_in = splits.size();  // the earliest split with a way, under `mutex`
+        std::vector<int> found;
+        std::exception_ptr failed;
+        const auto work = [&] {
+            Budget mine{budget.left, budget.stop};
+            int least_past = INT_MAX;
+            try {
+                for (std::size_t i; (i = taken++) < splits.size();) {
+                    {
+                        std::lock_guard lock(mutex);
+                        if (i > found_in || failed) break;
+                    }
+                    const Split& split = splits[i];
+                    std::vector<int> way = split.path;
+                    if (!split.solved) {
+                        Board b = board;
+                        for (int tile : split.path) solver::slide(b, tile);
+                        Search<N, S> part(t, b, kG, kH, mine);
+                        if (!part.search_bound(static_cast<int>(split.path.size()), split.came_from, bound)) {
+                            least_past = std::min(least_past, part.next_bound());
+                            if (part.out()) break;
+                            continue;
+                        }
+                        way.insert(way.end(), part.path().begin(), part.path().end());
+                    }
+                    std::lock_guard lock(mutex);
+                    if (i < found_in) {
+                        found_in = i;
+                        found = std::move(way);
+                    }
+                }
+            } catch (...) {
+                std::lock_guard lock(mutex);
+                if (!failed) failed = std::current_exception();
+            }
+            std::lock_guard lock(mutex);
+            next_bound = std::min(next_bound, least_past);
+            budget.used += mine.used;
+            budget.stopped = budget.stopped || mine.stopped;
+        };
+        std::vector<std::thread> helpers;
+        for (int i = 1; i < threads; ++i) helpers.emplace_back(work);
+        work();
+        for (std::thread& helper : helpers) helper.join();
+        if (failed) std::rethrow_exception(failed);
+        if (found_in < splits.size()) return found;
+        if (budget.stopped) return std::nullopt;
+        bound = next_bound;
+    }
+}
+
+template <int N, int S>
+std::optional<std::vector<int>> run(const Tables& t, const Board& board, int kG, int kH, Budget& budget, int threads) {
+    if (threads > 1 && budget.left == LLONG_MAX) return run_on_threads<N, S>(t, board, kG, kH, budget, threads);
+    return Search<N, S>(t, board, kG, kH, budget).run();
+}
+
 template <int N>
-std::optional<std::vector<int>> search_side(const Tables& t, const Board& board, int kG, int kH, Budget& budget) {
+std::optional<std::vector<int>> search_side(const Tables& t, const Board& board, int kG, int kH, Budget& budget,
+                                            int threads) {
     const Layout& l = t.layout;
     switch (l.partitions.size() * (l.reflect ? 2 : 1)) {
-    case 1: return Search<N, 1>(t, board, kG, kH, budget).run();
-    case 2: return Search<N, 2>(t, board, kG, kH, budget).run();
-    case 4: return Search<N, 4>(t, board, kG, kH, budget).run();
-    case 6: return Search<N, 6>(t, board, kG, kH, budget).run();
+    case 1: return run<N, 1>(t, board, kG, kH, budget, threads);
+    case 2: return run<N, 2>(t, board, kG, kH, budget, threads);
+    case 4: return run<N, 4>(t, board, kG, kH, budget, threads);
+    case 6: return run<N, 6>(t, board, kG, kH, budget, threads);
     default: throw std::logic_error("unsupported number of sums");
     }
 }
 
 }  // namespace
 
-std::optional<std::vector<int>> search(const Tables& tables, const Board& board, int kG, int kH, Budget& budget) {
+std::optional<std::vector<int>> search(const Tables& tables, const Board& board, int kG, int kH, Budget& budget,
+                                       int threads) {
     if (side_of(board) != tables.layout.side) throw std::logic_error("tables of another side");
     switch (side_of(board)) {
-    case 3: return search_side<3>(tables, board, kG, kH, budget);
-    case 4: return search_side<4>(tables, board, kG, kH, budget);
-    case 5: return search_side<5>(tables, board, kG, kH, budget);
+    case 3: return search_side<3>(tables, board, kG, kH, budget, threads);
+    case 4: return search_side<4>(tables, board, kG, kH, budget, threads);
+    case 5: return search_side<5>(tables, board, kG, kH, budget, threads);
     default: throw std::invalid_argument("a board's side is 3, 4 or 5");
     }
 }

@@ -1,6 +1,8 @@
 // The public ways to solve: outright, within a budget, and making the tables.
+#include <algorithm>
 #include <climits>
 #include <stdexcept>
+#include <thread>
 
 #include "solver/internal.h"
 
@@ -91,7 +93,9 @@ std::vector<int> solve(const Board& board) {
     if (is_solved(board)) return {};
     const int side = side_of(board);
     detail::Budget unbounded{LLONG_MAX, nullptr};
-    if (side < 5) return *detail::search(detail::tables(side), board, 1, 1, unbounded);
+    // However long it takes, on every core: the hardest 4 x 4 boards take minutes.
+    const int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    if (side < 5) return *detail::search(detail::tables(side), board, 1, 1, unbounded, threads);
     if (auto moves = detail::weighted_5(board, detail::kWeightedBudget)) return *moves;
     return detail::reduce_5(board);
 }

@@ -59,8 +59,9 @@ bool slide(Board& board, int tile);
 bool solves_optimally(int side);
 
 // Tiles to slide, in order, from `board` to the goal; empty when solved.
-// Shortest on 3 x 3 and 4 x 4, however long that takes (a second or two for
-// the hardest boards). On 5 x 5, at most 1.5 times the shortest when the
+// Shortest on 3 x 3 and 4 x 4, however long that takes: most 4 x 4 boards
+// take milliseconds, the farthest from the goal a minute or more, shared
+// among every core (the answer is the same on any number). On 5 x 5, at most 1.5 times the shortest when the
 // weighted search ends within its budget (so on all fifty published boards);
 // a board that exhausts it (about one random board in twenty) is reduced
 // instead, quickly but with no such bound: on average 1.35 times the

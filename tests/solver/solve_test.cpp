@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <optional>
 #include <cstdint>
 #include <array>
@@ -197,6 +198,38 @@ TEST(SolverSolve, FourByFourShortestOnPublishedBoardsAndFinishesReducedFiveByFiv
             EXPECT_TRUE(solves(board, moves));
         }
     }
+}
+
+TEST(SolverSolve, ThreadsShareASearchAndFindWhatOneFinds) {
+    // Sixty slides, 2.7 million boards: its last passes are long enough to
+    // be shared. However many threads share them, the way found is the one a
+    // single thread finds (the earliest in the single search's order), so
+    // answers never depend on the machine.
+    const Board board{14, 15, 10, 8, 5, 13, 9, 0, 1, 6, 7, 12, 2, 3, 11, 4};
+    tessera::solver::testing::use_shared_tables(4);
+    const solver::detail::Tables& tables = solver::detail::tables(4);
+    solver::detail::Budget alone_budget{LLONG_MAX};
+    const std::optional<std::vector<int>> alone = solver::detail::search(tables, board, 1, 1, alone_budget, 1);
+    ASSERT_TRUE(alone);
+    EXPECT_EQ(alone->size(), 60u);
+    EXPECT_TRUE(solves(board, *alone));
+    for (int threads : {2, 5}) {
+        SCOPED_TRACE(threads);
+        solver::detail::Budget budget{LLONG_MAX};
+        EXPECT_EQ(solver::detail::search(tables, board, 1, 1, budget, threads), alone);
+    }
+    // A stop ends a shared search too: one of the boards farthest from the
+    // goal, a minute's search, stopped when its passes are being shared.
+    const Board far{0, 12, 9, 13, 15, 11, 10, 14, 3, 7, 5, 6, 4, 8, 2, 1};
+    solver::StopFlag stop{false};
+    std::optional<std::vector<int>> answer{std::vector<int>{}};
+    solver::detail::Budget stopping{LLONG_MAX, &stop};
+    std::thread searching([&] { answer = solver::detail::search(tables, far, 1, 1, stopping, 2); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    stop = true;
+    searching.join();
+    EXPECT_FALSE(answer);
+    EXPECT_TRUE(stopping.stopped);
 }
 
 TEST(SolverSolve, FiveByFiveSolutionsWithinOneAndAHalfOfShortest) {
