@@ -139,10 +139,8 @@ const kept = {
   // copies the bytes as it begins.
   keep(name, bytes) {
     if (this.db === undefined) return this.open().then(() => this.keep(name, bytes));
-    if (!this.db) {
-      tell({ kind: 'tables', name: name, event: 'not kept' });
-      return Promise.resolve();
-    }
+    // Told after the caller's news of the tables, as a write's end is.
+    if (!this.db) return Promise.resolve().then(() => tell({ kind: 'tables', name: name, event: 'not kept' }));
     return this.transaction(this.db, 'readwrite', (store) => store.put(bytes, name)).then(() => {
       tell({ kind: 'tables', name: name, event: 'kept' });
     }, (error) => {
@@ -250,7 +248,11 @@ async function offerTables(names, side) {
 // did not take wait for the next request.
 function taken(offered, side, rejected) {
   for (const { name, index, whence } of offered) {
-    if (rejected.includes(name)) handed.delete(name);
+    // Of no use, and built in their place (3 x 3's) or wanted of the builder.
+    if (rejected.includes(name)) {
+      handed.delete(name);
+      continue;
+    }
     if (!tableMade(side, index)) continue;
     handed.delete(name);
     tell({ kind: 'tables', name: name, event: whence });
