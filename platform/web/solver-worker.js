@@ -228,7 +228,10 @@ async function offerTables(names, side) {
   const offered = [];
   for (let index = 0; index < names.length; index += 1) {
     const name = names[index];
-    if (tableMade(side, index)) continue;
+    if (tableMade(side, index)) {
+      handed.delete(name);   // built twice (a 5 x 5 build makes 4 x 4's again when none are kept)
+      continue;
+    }
     const whence = handed.has(name) ? 'handed' : 'read';
     const value = whence === 'handed' ? handed.get(name) : await kept.read(name);
     if (value === null) continue;
