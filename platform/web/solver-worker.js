@@ -14,11 +14,12 @@
 //   { kind: 'wanted', side, names }   (the tables it lacks)
 // The page then starts the builder, this script given
 //   { kind: 'build', side }
-// which reads what is kept, builds the rest, keeps each in the storage and
-// hands it over at once as { kind: 'tables', name, event: 'built', bytes }
-// (4 x 4's before 5 x 5's); the page passes the bytes on to the hint worker
-// in the same form, so they reach it even when the storage keeps nothing.
-// Once all are kept it says { kind: 'built', side } and the page ends it.
+// which reads what is kept, builds the rest and hands each over as soon as
+// it is made, as { kind: 'tables', name, event: 'built', bytes } (4 x 4's
+// before 5 x 5's); the page passes the bytes on to the hint worker in the
+// same form, so they reach it even when the storage keeps nothing. The
+// builder keeps them in the storage once all are built, then says
+// { kind: 'built', side }, and the page ends it.
 // The page answers { kind: 'unbuilt', side } when no builder can make them:
 // the waiting measures then fail.
 // What a worker does with its tables is told as { kind: 'tables', name,
@@ -134,12 +135,10 @@ const kept = {
     }
   },
 
-  // Begun at once when the storage is open, so that the builder keeps each
-  // of its tables while the build goes on holding the thread: the write
-  // copies the bytes as it begins.
+  // Begun at once when the storage is open, so that forget() and keep()
+  // are done in the order they are called.
   keep(name, bytes) {
     if (this.db === undefined) return this.open().then(() => this.keep(name, bytes));
-    // Told after the caller's news of the tables, as a write's end is.
     if (!this.db) return Promise.resolve().then(() => tell({ kind: 'tables', name: name, event: 'not kept' }));
     return this.transaction(this.db, 'readwrite', (store) => store.put(bytes, name)).then(() => {
       tell({ kind: 'tables', name: name, event: 'kept' });
@@ -165,7 +164,10 @@ const kept = {
 let solver = null;   // the module, once it has started
 let job = null;      // what the request in hand notes of its tables
 let building = false;
-const keeping = [];  // the builder's writes of its tables
+// The builder's writes to the storage, in order, once it has built all its
+// tables: a write begun during the build could not end before it, and the
+// hint worker's reads of the storage would wait for it.
+const afterBuild = [];
 
 function tell(message, transfer) {
   message.memory = solver ? solver.HEAPU8.length : 0;
@@ -181,8 +183,9 @@ const started = createTesseraSolver({
       kept.keep(name, bytes);
       return;
     }
-    keeping.push(kept.keep(name, bytes));
-    tell({ kind: 'tables', name: name, event: 'built', bytes: bytes.buffer }, [bytes.buffer]);
+    afterBuild.push(() => kept.keep(name, bytes));
+    const copy = bytes.slice();
+    tell({ kind: 'tables', name: name, event: 'built', bytes: copy.buffer }, [copy.buffer]);
   },
   // Kept tables that are damaged, cut short or of another solver's making:
   // never used, built again and replaced.
@@ -191,7 +194,8 @@ const started = createTesseraSolver({
                  '); building them again.');
     tell({ kind: 'tables', name: name, event: 'rejected', why: why });
     if (job) job.rejected.push(name);
-    kept.forget(name);
+    if (building) afterBuild.push(() => kept.forget(name));
+    else kept.forget(name);
   },
 }).then((module) => {
   solver = module;
@@ -301,16 +305,13 @@ async function build(side) {
   building = true;
   try {
     await started;
-    // Open before the build, which holds the thread: each table's write
-    // begins the moment it is made.
-    await kept.open();
     const names = tableNames(side);
     const offered = await offerTables(names, side);
     job = { rejected: [] };
     solver._solver_build(side);
     taken(offered, side, job.rejected);
     job = null;
-    await Promise.all(keeping);
+    await Promise.all(afterBuild.splice(0).map((write) => write()));
     tell({ kind: 'built', side: side });
   } catch (error) {
     tell({ kind: 'built', side: side, error: describe(error) });
@@ -330,6 +331,7 @@ async function build(side) {
 // side's tables are not at hand wait apart, until tables are handed over.
 const waiting = { hint: [], measure: [] };
 const parked = [];
+let handovers = 0;   // tables handed over so far
 let busy = false;
 
 async function next() {
@@ -339,13 +341,16 @@ async function next() {
   busy = true;
   const requests = waiting[kind].splice(0);
   const board = requests[requests.length - 1].board;
+  const handedBefore = handovers;
   let answer;
   try {
     answer = await work(kind, board);
   } catch (error) {
     answer = { error: describe(error) };
   }
-  if (answer.wanting) parked.push(...requests);
+  // Tables handed over during the work may be the ones it lacked.
+  if (answer.wanting && handovers !== handedBefore) waiting.measure.unshift(...requests);
+  else if (answer.wanting) parked.push(...requests);
   else for (const request of requests) tell(Object.assign({ id: request.id, kind: kind, board: board }, answer));
   busy = false;
   // Requests that came during the search are let in before the next is chosen.
@@ -358,6 +363,7 @@ self.onmessage = (event) => {
     build(message.side);
   } else if (message.kind === 'tables') {
     handed.set(message.name, new Uint8Array(message.bytes));
+    handovers += 1;
     // The waiting measures try again, before any that came since.
     waiting.measure.unshift(...parked.splice(0));
     next();

@@ -504,7 +504,7 @@
     wanted: [],         // { side, names } the hint worker wants, for the builder after this one
     handed: new Set(),  // names of the tables the builder handed over
     tables: [],         // what the workers told of their tables, for the tests and figures
-    took: [],           // { kind, ms, shortest } from each request to its answer, for the figures
+    took: [],           // { kind, ms, shortest, error } from each request to its answer, for the figures
     told: 0,            // counts the entries of both, which carry it as `order`
     memory: 0,          // the largest the workers' solver heaps came to together, in bytes
     heap: 0,            // the present hint worker's, 0 for none
@@ -618,7 +618,7 @@
       if (!asked) return;
       this.asked.delete(message.id);
       this.took.push({ kind: asked.kind, ms: performance.now() - asked.at, shortest: message.shortest === true,
-                       order: this.told++ });
+                       error: message.error, order: this.told++ });
       if (asked.run !== this.run) return;
       this.answers.push(message);
       queueInput({ kind: 5 });
@@ -1439,7 +1439,7 @@
     // The page's solver: what its workers told of their tables ({ name,
     // event: 'read', 'handed', 'built', 'rejected', 'kept' or 'not kept',
     // why, by: 'hints' or 'builder', order }), how long each answer took
-    // ({ kind, ms, shortest, order }; `order` counts the entries of both
+    // ({ kind, ms, shortest, error, order }; `order` counts the entries of both
     // lists), the largest the two workers' heaps came to together, the hint
     // worker's present heap and the builder's (bytes; 0 for none), and
     // whether a builder is at work.

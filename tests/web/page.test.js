@@ -588,6 +588,32 @@ describe('the companion', () => {
     await closePage(page);
   });
 
+  test('answers hints without the tables and fails the measures that wait for them when no builder starts',
+       async () => {
+    // The page's first worker is the hint worker; any later one, a builder, cannot start.
+    const page = await titlePage({ init: () => {
+      const RealWorker = window.Worker;
+      let started = 0;
+      window.Worker = function (url, options) {
+        started += 1;
+        if (started > 1) throw new DOMException('no more workers', 'SecurityError');
+        return new RealWorker(url, options);
+      };
+    } });
+    await chooseSide(page, 4);
+    await startGame(page);
+    await page.keyboard.press('KeyH');
+    await h.waitForState(page, (s) => s.hint_tile !== 0, 'the first hint', 60000);
+    assert.match(await page.title(), / - near-shortest$/);
+    // The title screen's 3 x 3 goal, then the 4 x 4 one, which waited for the tables.
+    await page.waitForFunction(() => window.tessera.solver.took.filter((t) => t.kind === 'measure').length >= 2,
+                               null, { timeout: 30000 });
+    const solver = await page.evaluate(() => window.tessera.solver);
+    assert.match(solver.took.filter((t) => t.kind === 'measure')[1].error, /could not be made/);
+    assert.equal(solver.building, false);
+    await closePage(page);
+  });
+
   test('says so once and builds again kept tables that are damaged, cut short or no tables at all', async () => {
     // The 3 x 3 tables, made for the title screen's Easy, stand for them all.
     const page = await titlePage();
