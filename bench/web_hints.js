@@ -6,10 +6,13 @@
 // the moment the difficulty is chosen) and kept (warm: the same profile
 // reloaded); then H again at once after a slide off the hint's way, while
 // the shortest way from the deal is measured (the first slide asks for it),
-// and how long that measure took; and the page's solver's largest heap (its
+// and how long that measure took; and the page's solver's heaps (their
 // WebAssembly memory: the browser's own measure of a worker needs a
-// cross-origin isolated page).
-// A cold 5 x 5 round builds both sides' tables: a minute or more here.
+// cross-origin isolated page): the most the hint worker and the builder
+// held together, and the hint worker's at the end.
+// Cold, the hint worker answers without the side's tables (not shortest)
+// while the builder builds them: a cold 5 x 5 round builds both sides'
+// tables, a minute or more here, and its measure waits for them.
 // Build the page first (bash tools/web.sh --build-only) and install the
 // tests' driver (bash tests/web/run.sh does both). Usage:
 //   node bench/web_hints.js [ROUNDS] [SIDES]     e.g. node bench/web_hints.js 3 4
@@ -94,14 +97,17 @@ async function hintTimes(page, side) {
   return page.evaluate(([first, second]) => {
     const solver = window.tessera.solver;
     const measures = solver.took.filter((t) => t.kind === 'measure');
+    const hints = solver.took.filter((t) => t.kind === 'hint');
     return {
+      shortest: hints.map((t) => (t.shortest ? 'shortest' : 'not shortest')),
+      heap: solver.heap,
       ms: first,
       afterSlideMs: second,
       // The title screen's Easy asks for the goal of 3 x 3, the choice for the side's.
       tablesMs: measures[1].ms,
       measureMs: measures[measures.length - 1].ms,
       memory: solver.memory,
-      tables: solver.tables.map((t) => `${t.name} ${t.event}`),
+      tables: solver.tables.map((t) => `${t.name} ${t.event} (${t.by})`),
     };
   }, [ms, afterSlideMs]);
 }
@@ -110,13 +116,16 @@ function report(what, figures) {
   const line = (values) => `median ${median(values).toFixed(0)} ms (min ${Math.min(...values).toFixed(0)}, ` +
                            `max ${Math.max(...values).toFixed(0)})`;
   const memory = Math.max(...figures.map((f) => f.memory));
+  const heap = Math.max(...figures.map((f) => f.heap));
+  const mib = (bytes) => (bytes / (1 << 20)).toFixed(1) + ' MiB';
   console.log(`${what}, ${figures.length} rounds:\n` +
               `  the side's tables made or read, from the choice, in ${line(figures.map((f) => f.tablesMs))}\n` +
               `  H 5 s after GO! to the outline ${line(figures.map((f) => f.ms))}\n` +
               `  H at once after a slide off the hint's way ${line(figures.map((f) => f.afterSlideMs))}\n` +
               `  the shortest way from the deal measured in ${line(figures.map((f) => f.measureMs))}\n` +
-              `  the solver's heap at most ${(memory / (1 << 20)).toFixed(1)} MiB; ` +
-              `its tables: ${figures[0].tables.join(', ')}`);
+              `  the hints: ${figures[0].shortest.join(', ')}\n` +
+              `  the workers' heaps at most ${mib(memory)} together, the hint worker's ${mib(heap)} at the end; ` +
+              `their tables: ${figures[0].tables.join(', ')}`);
 }
 
 (async () => {

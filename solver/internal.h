@@ -46,6 +46,10 @@ std::optional<std::vector<int>> weighted_5(const Board& board, long long budget)
 // on 4 x 4, the 3 x 3 rest is solved outright. Nothing when stopped.
 std::optional<std::vector<int>> reduce(const Board& board, Budget& budget);
 
+// 4 x 4 or 5 x 5 by reduction down to 3 x 3 (twice on 5 x 5), the 3 x 3 rest
+// solved shortest: needs no tables but 3 x 3's. Nothing when stopped.
+std::optional<std::vector<int>> reduce_to_3(const Board& board, const StopFlag* stop);
+
 // 5 x 5 by reduction, the 4 x 4 rest solved shortest: the shorter of row
 // first and column first.
 std::vector<int> reduce_5(const Board& board);

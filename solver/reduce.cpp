@@ -167,6 +167,17 @@ std::optional<std::vector<int>> reduce(const Board& board, Budget& budget) {
     }
 }
 
+std::optional<std::vector<int>> reduce_to_3(const Board& board, const StopFlag* stop) {
+    Budget unbounded{LLONG_MAX, stop};
+    const Finish finish_3 = [&](const Board& rest) { return solve_3(rest, unbounded); };
+    switch (side_of(board)) {
+    case 4: return reduce_both_ways<4>(board, finish_3);
+    case 5:
+        return reduce_both_ways<5>(board, [&](const Board& rest) { return reduce_both_ways<4>(rest, finish_3); });
+    default: throw std::invalid_argument("reduction is for 4 x 4 and 5 x 5 boards");
+    }
+}
+
 std::vector<int> reduce_5(const Board& board) {
     return *reduce_both_ways<5>(board, [](const Board& rest) {
         Budget unbounded{LLONG_MAX, {}};

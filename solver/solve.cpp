@@ -125,4 +125,29 @@ std::optional<Solution> solve_within(const Board& board, long long budget, const
     return Solution{std::move(*moves), false};
 }
 
+std::optional<Solution> solve_meanwhile(const Board& board, const StopFlag* stop) {
+    detail::check_solvable(board);
+    // Its searches are too short to look at the flag before they end.
+    if (stop_asked(stop)) return std::nullopt;
+    if (is_solved(board)) return Solution{{}, true};
+    const int side = side_of(board);
+    if (side == 3) {
+        detail::Budget unbounded{LLONG_MAX, stop};
+        return detail::solve_small_within(board, unbounded);
+    }
+    std::optional<std::vector<int>> moves;
+    bool four_being_made = false;
+    if (side == 5 && detail::tables_if_made(4, four_being_made)) {
+        // Each 4 x 4 rest is tried shortest first, then weighted, then reduced:
+        // a quarter of a hint's budget keeps the answer within a fraction of
+        // a second whatever the board.
+        detail::Budget budget{kHintBudget / 4, stop};
+        moves = detail::reduce(board, budget);
+    } else {
+        moves = detail::reduce_to_3(board, stop);
+    }
+    if (!moves) return std::nullopt;
+    return Solution{std::move(*moves), false};
+}
+
 }  // namespace tessera::solver

@@ -134,4 +134,13 @@ void prepare(int side);
 // Throws std::invalid_argument for another side.
 std::vector<std::string> table_names(int side);
 
+// An answer at once while the side's tables are made elsewhere (the page's
+// other worker): 3 x 3 shortest; 4 x 4 reduced to 3 x 3; 5 x 5 reduced with
+// the 4 x 4 tables when this process has made them (a short budget of
+// search steps for each 4 x 4 rest), else reduced twice, down to 3 x 3.
+// Never makes 4 x 4 or 5 x 5 tables; shortest only on 3 x 3 or a solved
+// board. Nothing when `stop` was requested before the answer. Same
+// exceptions as solve().
+std::optional<Solution> solve_meanwhile(const Board& board, const StopFlag* stop = nullptr);
+
 }  // namespace tessera::solver

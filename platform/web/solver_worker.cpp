@@ -1,15 +1,18 @@
 // tessera-solver.js and .wasm: the sliding-puzzle solver alone, for the
-// page's worker (solver-worker.js), so that hints and measures are thought
-// out beside the game and the page keeps its pace meanwhile. The worker's
-// script keeps the solver's tables in the browser's storage: it reads a
-// side's kept tables before asking for that side (solver_table_room), and
-// keeps what is built (Module.tableBuilt) or said of no use
-// (Module.tableRejected).
+// page's workers (solver-worker.js), so that hints and measures are thought
+// out beside the game and the page keeps its pace meanwhile. Two workers run
+// it: the hint worker answers, and never builds the 4 x 4 or 5 x 5 tables
+// (tens of seconds, and a build's memory is never given back); a short-lived
+// builder builds them (solver_build) and the page hands them over. The
+// worker's script offers a side's tables, kept in the browser's storage or
+// handed over, before asking for that side (solver_table_room), and keeps
+// what is built (Module.tableBuilt) or said of no use (Module.tableRejected).
 #include <emscripten.h>
 
 #include <climits>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,8 +20,9 @@
 
 namespace {
 
-// What the worker's script read from the browser's storage, by name, until
-// prepare() takes it; what prepare() builds goes back to the script at once.
+// What the worker's script offered (read from the browser's storage or
+// handed over), by name, until prepare() takes it; what prepare() builds goes
+// back to the script at once.
 class PageTableStore final : public tessera::solver::TableStore {
 public:
     char* room(const std::string& name, std::size_t size) {
@@ -31,8 +35,24 @@ public:
     void rejected(const std::string& name, const std::string& why) override;
     void forget() { offered_.clear(); }
 
+    // Whether the tables under `name` are made in this worker.
+    bool made(const std::string& name) const { return made_.count(name) > 0; }
+    // Whether they are made or offered.
+    bool holds(const std::string& name) const { return made(name) || offered_.count(name) > 0; }
+
+    // Whether a build may follow offered tables that are of no use. When not,
+    // the build prepare() starts then is stopped at once.
+    void allow_building(bool allowed) {
+        building_allowed_ = allowed;
+        no_build_ = false;
+    }
+    const tessera::solver::StopFlag* no_build() const { return &no_build_; }
+
 private:
     std::map<std::string, std::string> offered_;
+    std::set<std::string> made_;
+    bool building_allowed_ = true;
+    tessera::solver::StopFlag no_build_{false};
 };
 
 EM_JS(void, page_table_built, (const char* name, const unsigned char* bytes, std::size_t size), {
@@ -48,14 +68,19 @@ std::optional<std::string> PageTableStore::load(const std::string& name) {
     if (kept == offered_.end()) return std::nullopt;
     std::string bytes = std::move(kept->second);
     offered_.erase(kept);
+    // Until rejected(): prepare() checks them at once.
+    made_.insert(name);
     return bytes;
 }
 
 void PageTableStore::save(const std::string& name, std::string_view bytes) {
+    made_.insert(name);
     page_table_built(name.c_str(), reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
 }
 
 void PageTableStore::rejected(const std::string& name, const std::string& why) {
+    made_.erase(name);
+    if (!building_allowed_) no_build_ = true;
     page_table_rejected(name.c_str(), why.c_str());
 }
 
@@ -70,6 +95,9 @@ constexpr int kMaxTableBytes = 64 << 20;
 // Steps a 5 x 5 measure may take, as in the window (companion/solver_hints.cpp):
 // a few hints' worth, for a way a little shorter than one hint's budget finds.
 constexpr long long kMeasureBudget5 = 4 * tessera::solver::kHintBudget;
+
+// What solver_measure returns when the side's tables are not at hand.
+constexpr int kTablesWanted = -2;
 
 // Why the last request had no answer (solver_error).
 std::string& last_error() {
@@ -90,6 +118,22 @@ int hand_over(const tessera::solver::Solution& way, int* moves, int capacity, in
     return static_cast<int>(way.moves.size());
 }
 
+// Makes the tables a board of `side` needs from what is at hand, for the
+// hint worker: 3 x 3's are built here (milliseconds); the larger are only
+// read from what was offered, 4 x 4's first, which a 5 x 5 answer meanwhile
+// uses. Whether all the side's tables are made.
+bool tables_at_hand(int side) {
+    store().allow_building(side == 3);
+    if (side == 3) return tessera::solver::prepare(3, &store());
+    for (int part = 4; part <= side; ++part) {
+        for (const std::string& name : tessera::solver::table_names(part))
+            if (!store().holds(name)) return false;
+        // Offered bytes of no use stop the build that would follow.
+        if (!tessera::solver::prepare(part, &store(), store().no_build())) return false;
+    }
+    return true;
+}
+
 // The module catches no exceptions (Emscripten's default): the board is
 // checked here, so that the solver throws none but for want of memory, which
 // ends the module and fails the worker's request.
@@ -104,11 +148,18 @@ int solve_or_say_why(const int* board, int count, bool measure, int* moves, int 
         return -1;
     }
     const int side = tessera::solver::side_of(cells);
-    tessera::solver::prepare(side, &store());
-    // A measure is shortest on the smaller sides, however long it takes.
-    const long long budget = !measure ? tessera::solver::kHintBudget : side == 5 ? kMeasureBudget5 : LLONG_MAX;
     // Nothing stops a search here: the worker takes one request at a time.
-    const std::optional<tessera::solver::Solution> way = tessera::solver::solve_within(cells, budget);
+    std::optional<tessera::solver::Solution> way;
+    if (tables_at_hand(side)) {
+        // A measure is shortest on the smaller sides, however long it takes.
+        const long long budget = !measure ? tessera::solver::kHintBudget : side == 5 ? kMeasureBudget5 : LLONG_MAX;
+        way = tessera::solver::solve_within(cells, budget);
+    } else if (measure) {
+        last_error() = "the tables are not at hand";
+        return kTablesWanted;
+    } else {
+        way = tessera::solver::solve_meanwhile(cells);
+    }
     if (!way) {
         last_error() = "the search was stopped";
         return -1;
@@ -147,9 +198,20 @@ EMSCRIPTEN_KEEPALIVE char* solver_table_room(int side, int index, int size) {
     return store().room(names[static_cast<std::size_t>(index)], static_cast<std::size_t>(size));
 }
 
+// Whether the tables solver_table_names(side) lists at `index` are made in
+// this worker: they need not be offered again.
+EMSCRIPTEN_KEEPALIVE int solver_table_made(int side, int index) {
+    if (side < 3 || side > 5) return 0;
+    const std::vector<std::string> names = tessera::solver::table_names(side);
+    if (index < 0 || index >= static_cast<int>(names.size())) return 0;
+    return store().made(names[static_cast<std::size_t>(index)]) ? 1 : 0;
+}
+
 // A hint for the board of `count` cells (reading order, 0 for the gap):
 // the way within the hint's budget of search steps, its moves into `moves`
 // (room for `capacity`), 1 into `shortest` when they are known shortest.
+// When the 4 x 4 or 5 x 5 tables are not at hand (made, or offered before
+// the call), the answer at once that needs none of them (solve_meanwhile).
 // The number of moves, or -1 when there is none (solver_error says why).
 EMSCRIPTEN_KEEPALIVE int solver_hint(const int* board, int count, int* moves, int capacity, int* shortest) {
     return answer(board, count, false, moves, capacity, shortest);
@@ -157,9 +219,22 @@ EMSCRIPTEN_KEEPALIVE int solver_hint(const int* board, int count, int* moves, in
 
 // The shortest way from the board on 3 x 3 and 4 x 4 (the best a few hints'
 // budget finds on 5 x 5); the goal board makes only its side's tables. As
-// solver_hint.
+// solver_hint, but -2 when the 4 x 4 or 5 x 5 tables are not at hand: the
+// measure waits for them.
 EMSCRIPTEN_KEEPALIVE int solver_measure(const int* board, int count, int* moves, int capacity, int* shortest) {
     return answer(board, count, true, moves, capacity, shortest);
+}
+
+// The builder's one task: makes the tables of `side` (and, for 5 x 5,
+// 4 x 4's first), reading those offered before the call when they are of
+// use and building the rest, each handed to Module.tableBuilt as soon as it
+// is made. 0 for another side.
+EMSCRIPTEN_KEEPALIVE int solver_build(int side) {
+    if (side < 3 || side > 5) return 0;
+    store().allow_building(true);
+    tessera::solver::prepare(side, &store());
+    store().forget();
+    return 1;
 }
 
 // Why the last hint or measure had no answer, in a few words.

@@ -486,6 +486,11 @@
   // (solver-worker.js), so the game and the page keep their pace meanwhile;
   // the answers wait here for the program (web_take_hint), which is woken for
   // each. Every request gets its answer, an error when the worker fails.
+  // That worker never builds the 4 x 4 and 5 x 5 tables: when it wants a
+  // side's, a builder (the same script) is started for them, one at a time,
+  // whose tables are passed on to it as they come, and which is ended once
+  // they are kept, so that the build's memory goes with it (a WebAssembly
+  // memory only grows: 4 x 4 tables take 12 MB, their build some 50 MB more).
   const hints = {
     worker: null,
     broken: false,
@@ -493,13 +498,17 @@
     asked: new Map(),   // id -> { kind, board, run } sent to the worker, not answered yet
     run: 0,             // answers to an earlier run's requests go to no one
     next: 1,
-    unkept: 0,          // tables the worker built and has not kept yet
-    spent: false,       // it built tables and kept them
-    refused: false,     // the browser's storage did not keep some
-    tables: [],         // what the worker told of its tables, for the tests and figures
-    took: [],           // { kind, ms } from each request to its answer, for the figures
-    memory: 0,          // the largest solver heap of any worker, in bytes
-    heap: 0,            // the present worker's, 0 for none
+    builder: null,      // the worker building tables, while it does
+    building: 0,        // the side it builds
+    unbuildable: false, // a builder failed: none is started again
+    wanted: [],         // { side, names } the hint worker wants, for the builder after this one
+    handed: new Set(),  // names of the tables the builder handed over
+    tables: [],         // what the workers told of their tables, for the tests and figures
+    took: [],           // { kind, ms, shortest, error } from each request to its answer, for the figures
+    told: 0,            // counts the entries of both, which carry it as `order`
+    memory: 0,          // the largest the workers' solver heaps came to together, in bytes
+    heap: 0,            // the present hint worker's, 0 for none
+    builderHeap: 0,     // the present builder's, 0 for none
 
     request(board, kind) {
       if (this.broken || typeof Worker !== 'function') return false;
@@ -518,14 +527,13 @@
 
     start() {
       this.worker = new Worker('solver-worker.js');
-      this.unkept = 0;
-      this.spent = false;
-      this.worker.onmessage = (event) => this.heard(event.data || {});
+      this.worker.onmessage = (event) => this.heard(event.data || {}, false);
       this.worker.onerror = (event) => {
         event.preventDefault();
         console.warn('Tessera: the hint solver stopped: ' + (event.message || 'an error'));
         this.broken = true;
         this.worker = null;
+        this.heap = 0;
         // The questions are answered with none, so they are not waited for.
         for (const [id, asked] of this.asked) {
           this.answer({ id: id, kind: asked.kind, board: asked.board, error: 'no solver' });
@@ -533,42 +541,87 @@
       };
     },
 
-    heard(message) {
-      this.heap = message.memory || 0;
-      this.memory = Math.max(this.memory, this.heap);
+    heard(message, fromBuilder) {
+      if (fromBuilder) this.builderHeap = message.memory || 0;
+      else this.heap = message.memory || 0;
+      this.memory = Math.max(this.memory, this.heap + this.builderHeap);
       if (message.kind === 'tables') {
-        this.tables.push({ name: message.name, event: message.event, why: message.why });
-        if (message.event === 'built') this.unkept += 1;
-        if (message.event === 'kept' || message.event === 'not kept') this.unkept -= 1;
-        if (message.event === 'kept') this.spent = true;
-        if (message.event === 'not kept') this.refused = true;
+        this.tables.push({ name: message.name, event: message.event, why: message.why,
+                           by: fromBuilder ? 'builder' : 'hints', order: this.told++ });
+        if (message.bytes) this.handOver(message.name, message.bytes);
+      } else if (message.kind === 'wanted') {
+        this.want(message.side, message.names || []);
+      } else if (message.kind === 'built') {
+        if (message.error) this.buildFailed(message.error);
+        else this.builderDone();
       } else {
         this.answer(message);
       }
-      this.letGoIfSpent();
+    },
+
+    handOver(name, bytes) {
+      this.handed.add(name);
+      if (this.worker) this.worker.postMessage({ kind: 'tables', name: name, bytes: bytes }, [bytes]);
+    },
+
+    // The hint worker lacks `names` for boards of `side`: a builder makes
+    // them, unless one is making them already or has handed them over (the
+    // worker may ask before it has them). A 5 x 5 build makes 4 x 4 first.
+    want(side, names) {
+      if (names.every((name) => this.handed.has(name))) return;
+      if (this.unbuildable) {
+        if (this.worker) this.worker.postMessage({ kind: 'unbuilt', side: side });
+        return;
+      }
+      if (this.builder) {
+        if (this.building < side) this.wanted.push({ side: side, names: names });
+        return;
+      }
+      try {
+        this.builder = new Worker('solver-worker.js');
+      } catch (error) {
+        this.buildFailed(describe(error));
+        return;
+      }
+      this.building = side;
+      this.builder.onmessage = (event) => this.heard(event.data || {}, true);
+      this.builder.onerror = (event) => {
+        event.preventDefault();
+        this.buildFailed(event.message || 'an error');
+      };
+      this.builder.postMessage({ kind: 'build', side: side });
+    },
+
+    endBuilder() {
+      if (this.builder) this.builder.terminate();
+      this.builder = null;
+      this.builderHeap = 0;
+    },
+
+    // Its tables are kept and handed over: it goes, with the build's memory.
+    builderDone() {
+      this.endBuilder();
+      for (const { side, names } of this.wanted.splice(0)) this.want(side, names);
+    },
+
+    // Measures waiting for the tables fail rather than wait for good.
+    buildFailed(why) {
+      console.warn('Tessera: the solver\'s tables could not be built: ' + why);
+      const sides = [this.building, ...this.wanted.splice(0).map((wanted) => wanted.side)];
+      this.endBuilder();
+      this.unbuildable = true;
+      for (const side of sides) if (this.worker) this.worker.postMessage({ kind: 'unbuilt', side: side });
     },
 
     answer(message) {
       const asked = this.asked.get(message.id);
       if (!asked) return;
       this.asked.delete(message.id);
-      this.took.push({ kind: asked.kind, ms: performance.now() - asked.at });
+      this.took.push({ kind: asked.kind, ms: performance.now() - asked.at, shortest: message.shortest === true,
+                       error: message.error, order: this.told++ });
       if (asked.run !== this.run) return;
       this.answers.push(message);
       queueInput({ kind: 5 });
-    },
-
-    // A worker that built tables keeps the build's working memory for good
-    // (a WebAssembly memory only grows): 4 x 4 tables take 12 MB, their
-    // build some 50 MB more. Once what it built is kept and nothing is asked
-    // of it, it goes; the next request starts a fresh one, which reads the
-    // tables back in tens of milliseconds. Not when the storage refused
-    // them: they would be built again.
-    letGoIfSpent() {
-      if (!this.worker || !this.spent || this.refused || this.unkept > 0 || this.asked.size > 0) return;
-      this.worker.terminate();
-      this.worker = null;
-      this.heap = 0;
     },
 
     // A new run asks anew.
@@ -1383,11 +1436,16 @@
     get startedAt() { return run.startedAt; },
     get timerWakeups() { return input.timerWakeups; },
     get printed() { return printer.jobs.slice(); },
-    // The page's solver: what it told of its tables ({ name, event: 'read',
-    // 'built', 'rejected', 'kept' or 'not kept', why }), how long each answer
-    // took ({ kind, ms }), its largest heap and the present one's (bytes).
+    // The page's solver: what its workers told of their tables ({ name,
+    // event: 'read', 'handed', 'built', 'rejected', 'kept' or 'not kept',
+    // why, by: 'hints' or 'builder', order }), how long each answer took
+    // ({ kind, ms, shortest, error, order }; `order` counts the entries of both
+    // lists), the largest the two workers' heaps came to together, the hint
+    // worker's present heap and the builder's (bytes; 0 for none), and
+    // whether a builder is at work.
     get solver() {
-      return { tables: hints.tables.slice(), took: hints.took.slice(), memory: hints.memory, heap: hints.heap };
+      return { tables: hints.tables.slice(), took: hints.took.slice(), memory: hints.memory, heap: hints.heap,
+               builderHeap: hints.builderHeap, building: hints.builder !== null };
     },
     // Whether an own picture stands in for a built-in one, as the program said.
     get ownPictureInUse() { return pictures.inUse; },

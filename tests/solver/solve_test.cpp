@@ -343,3 +343,65 @@ TEST(SolverSolveWithin, FiveByFiveWithinOneAndAHalf) {
 }
 
 }  // namespace
+
+namespace {
+
+// Whether this process has made the side's tables. Each test runs in a
+// process of its own under ctest; run together, an earlier test may have
+// made them, and then a test cannot tell whether it made them itself.
+bool made(int side) {
+    bool being_made = false;
+    return tessera::solver::detail::tables_if_made(side, being_made) != nullptr;
+}
+
+TEST(SolverSolveMeanwhile, SolvesEverySideWithoutTheLargerTables) {
+    using tessera::solver::solve_meanwhile;
+    const bool four_before = made(4), five_before = made(5);
+    const Board hardest3{8, 6, 7, 2, 5, 4, 3, 0, 1};
+    const auto three = solve_meanwhile(hardest3);
+    ASSERT_TRUE(three);
+    EXPECT_TRUE(three->shortest);
+    EXPECT_EQ(three->moves.size(), 31u);
+
+    std::mt19937 rng(7);
+    std::vector<Board> boards{pose("60 66 11 14 13 1 2 3 12 4 15 7 9 5 10 6 8 0", 4).board,
+                              pose("2 96 16 5 1 12 6 24 17 9 2 22 4 10 13 18 19 20 0 23 7 21 15 11 8 3 14", 5).board,
+                              random_walk(4, 200, rng), random_walk(5, 400, rng), random_walk(5, 3, rng)};
+    for (const Board& board : boards) {
+        SCOPED_TRACE(::testing::PrintToString(board));
+        const auto s = solve_meanwhile(board);
+        ASSERT_TRUE(s);
+        EXPECT_FALSE(s->shortest);
+        EXPECT_TRUE(solves(board, s->moves));
+    }
+    for (int side : {3, 4, 5}) {
+        const auto s = solve_meanwhile(goal(side));
+        ASSERT_TRUE(s);
+        EXPECT_TRUE(s->shortest);
+        EXPECT_TRUE(s->moves.empty());
+    }
+    const tessera::solver::StopFlag stop{true};
+    EXPECT_FALSE(solve_meanwhile(boards[1], &stop));
+    EXPECT_THROW(solve_meanwhile({1, 2, 3, 4, 5, 6, 8, 7, 0}), std::invalid_argument);
+    EXPECT_THROW(solve_meanwhile({1, 2, 3}), std::invalid_argument);
+    if (!four_before) EXPECT_FALSE(made(4)) << "no 4 x 4 tables were made";
+    if (!five_before) EXPECT_FALSE(made(5)) << "no 5 x 5 tables were made";
+}
+
+TEST(SolverSolveMeanwhile, FiveByFiveUsesTheFourByFourTablesOnceMade) {
+    using tessera::solver::solve_meanwhile;
+    const bool five_before = made(5);
+    const Board board = pose("2 96 16 5 1 12 6 24 17 9 2 22 4 10 13 18 19 20 0 23 7 21 15 11 8 3 14", 5).board;
+    tessera::solver::testing::use_shared_tables(4);
+    const auto s = solve_meanwhile(board);
+    ASSERT_TRUE(s);
+    EXPECT_FALSE(s->shortest);
+    EXPECT_TRUE(solves(board, s->moves));
+    // The 4 x 4 rest solved by search rather than reduced again: shorter.
+    const auto twice = tessera::solver::detail::reduce_to_3(board, nullptr);
+    ASSERT_TRUE(twice);
+    EXPECT_LT(s->moves.size(), twice->size());
+    if (!five_before) EXPECT_FALSE(made(5)) << "no 5 x 5 tables were made";
+}
+
+}  // namespace

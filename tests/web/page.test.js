@@ -513,32 +513,51 @@ describe('the companion', () => {
     }, { name, how });
   }
 
-  test('thinks out the first hint of a 4 x 4 game, keeps its tables and reads them back, after a reload too',
-       async () => {
-    const page = await titlePage();
+  // What the page's solver told of the tables named `name` by `by` ('hints'
+  // or 'builder'): the events, in order.
+  async function eventsBy(page, name, by) {
+    return (await toldOf(page, name)).filter((t) => t.by === by).map((t) => t.event);
+  }
+
+  // H on a fresh 4 x 4 game whose tables are not at hand: the answer comes
+  // at once, not shortest, while the builder still builds them; once they
+  // are handed over (`kept`: whether the storage kept them too) and the
+  // builder is gone, the next hint, after a slide, is shortest.
+  async function firstHintsOfAFour(page, kept) {
     await chooseSide(page, 4);
     await startGame(page);
-    // The status line follows the title, which says "thinking" while the
-    // solver works: the tables are built first.
-    await page.evaluate(() => {
-      const line = document.getElementById('status-line');
-      window.sawThinking = false;
-      new MutationObserver(() => { window.sawThinking ||= /thinking/.test(line.textContent); })
-        .observe(line, { childList: true, subtree: true, characterData: true });
-    });
     await page.keyboard.press('KeyH');
-    await h.waitForState(page, (s) => s.hint_tile !== 0, 'the first hint', 300000);
-    assert.ok(await page.evaluate(() => window.sawThinking), 'the status line said "thinking" meanwhile');
-    await waitUntilKept(page, 'tables-4x4.bin');
-    assert.deepEqual((await toldOf(page, 'tables-4x4.bin')).map((t) => t.event), ['built', 'kept']);
-    // The worker that built them goes with the build's memory; the next
-    // request (the shortest way from the deal, asked at the first slide)
-    // finds them kept.
-    await page.waitForFunction(() => window.tessera.solver.heap === 0, null, { timeout: 30000 });
+    await h.waitForState(page, (s) => s.hint_tile !== 0, 'the first hint', 60000);
+    assert.match(await page.title(), / - near-shortest$/);
+    await page.waitForFunction(() => window.tessera.solver.tables.some((t) => t.name === 'tables-4x4.bin' &&
+                                                                       t.event === 'handed'),
+                               null, { timeout: 300000, polling: 100 });
+    await page.waitForFunction(() => !window.tessera.solver.building, null, { timeout: 30000 });
+    const solver = await page.evaluate(() => window.tessera.solver);
+    const hint = solver.took.find((t) => t.kind === 'hint');
+    const built = solver.tables.find((t) => t.name === 'tables-4x4.bin' && t.event === 'built');
+    assert.equal(hint.shortest, false);
+    assert.ok(built && built.by === 'builder', 'the builder built the tables');
+    assert.ok(hint.order < built.order, 'the hint was answered while the builder built');
+    assert.deepEqual(await eventsBy(page, 'tables-4x4.bin', 'builder'), ['built', kept ? 'kept' : 'not kept']);
+    assert.deepEqual(await eventsBy(page, 'tables-4x4.bin', 'hints'), ['handed'], 'handed over, not read');
+    assert.equal(solver.builderHeap, 0, 'the builder went with its memory');
+
     await slideNextToGap(page);
-    await page.waitForFunction(() => window.tessera.solver.tables.some((t) => t.event === 'read'), null,
+    const asked = solver.took.filter((t) => t.kind === 'hint').length;
+    await page.keyboard.press('KeyH');
+    await page.waitForFunction((n) => window.tessera.solver.took.filter((t) => t.kind === 'hint').length > n, asked,
                                { timeout: 60000 });
-    assert.deepEqual((await toldOf(page, 'tables-4x4.bin')).map((t) => t.event), ['built', 'kept', 'read']);
+    await h.waitForState(page, (s) => s.hint_tile !== 0, 'the next hint');
+    const next = (await page.evaluate(() => window.tessera.solver)).took.filter((t) => t.kind === 'hint').pop();
+    assert.equal(next.shortest, true, 'the hint after the build is shortest');
+    assert.doesNotMatch(await page.title(), /near-shortest/);
+  }
+
+  test('answers the first hint of a 4 x 4 game at once while a builder makes its tables, keeps them and ' +
+       'reads them back after a reload', async () => {
+    const page = await titlePage();
+    await firstHintsOfAFour(page, true);
 
     await page.reload();
     await pressPlayToTitle(page);
@@ -547,7 +566,51 @@ describe('the companion', () => {
     await page.keyboard.press('KeyH');
     const hinted = await h.waitForState(page, (s) => s.hint_tile !== 0, 'a hint from the kept tables', 60000);
     assert.deepEqual(h.boardNumbers(hinted), h.boardNumbers(dealt), 'the board is as it was');
-    assert.deepEqual((await toldOf(page, 'tables-4x4.bin')).map((t) => t.event), ['read'], 'read, not built');
+    const solver = await page.evaluate(() => window.tessera.solver);
+    assert.equal(solver.took.find((t) => t.kind === 'hint').shortest, true);
+    assert.deepEqual((await toldOf(page, 'tables-4x4.bin')).map((t) => `${t.by} ${t.event}`), ['hints read'],
+                     'read, not built');
+    await closePage(page);
+  });
+
+  test('hands the built tables over to the hint worker when the storage keeps none', async () => {
+    // The workers' storage alone is switched off: the page's own saves are kept.
+    const context = await shared.browser.newContext({ viewport: { width: 960, height: 720 } });
+    await context.route('**/solver-worker.js', async (route) => {
+      const response = await route.fetch();
+      const refuse = 'Object.defineProperty(self, "indexedDB", { get() { ' +
+                     'throw new DOMException("storage is switched off", "SecurityError"); } });\n';
+      await route.fulfill({ status: 200, contentType: 'text/javascript', body: refuse + await response.text() });
+    });
+    const page = await h.openPage(shared.browser, shared.server.url, { context });
+    await pressPlayToTitle(page);
+    await firstHintsOfAFour(page, false);
+    await closePage(page);
+  });
+
+  test('answers hints without the tables and fails the measures that wait for them when no builder starts',
+       async () => {
+    // The page's first worker is the hint worker; any later one, a builder, cannot start.
+    const page = await titlePage({ init: () => {
+      const RealWorker = window.Worker;
+      let started = 0;
+      window.Worker = function (url, options) {
+        started += 1;
+        if (started > 1) throw new DOMException('no more workers', 'SecurityError');
+        return new RealWorker(url, options);
+      };
+    } });
+    await chooseSide(page, 4);
+    await startGame(page);
+    await page.keyboard.press('KeyH');
+    await h.waitForState(page, (s) => s.hint_tile !== 0, 'the first hint', 60000);
+    assert.match(await page.title(), / - near-shortest$/);
+    // The title screen's 3 x 3 goal, then the 4 x 4 one, which waited for the tables.
+    await page.waitForFunction(() => window.tessera.solver.took.filter((t) => t.kind === 'measure').length >= 2,
+                               null, { timeout: 30000 });
+    const solver = await page.evaluate(() => window.tessera.solver);
+    assert.match(solver.took.filter((t) => t.kind === 'measure')[1].error, /could not be made/);
+    assert.equal(solver.building, false);
     await closePage(page);
   });
 
