@@ -45,11 +45,14 @@ void Companion::observe(const GameView& view, int64_t now_ns) {
     watch_.observe(view, now_ns);
     if (watch_.board_changes() != seen_changes_) {
         seen_changes_ = watch_.board_changes();
+        changed_ns_ = now_ns;
         dealt_ = watch_.showing() ? dealt_board() : Numbers{};
         // A hint being thought out for a board the player has left no longer matters.
-        if (thinking_ && !options_.wait_for_hints && seen_changes_ != hint_asked_changes_) {
+        if ((thinking_ || pondering_) && !options_.wait_for_hints && seen_changes_ != hint_asked_changes_) {
             solver_.abandon();
-            thinking_ = solver_.busy();
+            const bool busy = solver_.busy();
+            thinking_ = thinking_ && busy;
+            pondering_ = pondering_ && busy;
         }
     }
     if (watch_.take_new_win() && watch_.counts()) {
@@ -64,7 +67,8 @@ void Companion::observe(const GameView& view, int64_t now_ns) {
             measurer_.request(measured_board_);
         }
     }
-    if (thinking_) take_hint_answer();
+    if (thinking_ || pondering_) take_hint_answer();
+    ponder();
     look_ahead();
     take_measure();
     deliver_arrows();
@@ -91,6 +95,26 @@ void Companion::look_ahead() {
     tables_side_ = watch_.side();
     making_tables_ = false;
     measurer_.request(measured_board_, !tables_in_hand);
+}
+
+// A player looking at a fresh deal may well ask for a hint: it is thought
+// out once the board has been still a moment, so that the first H is
+// answered at once. Only the deal: later boards are the player's own, and a
+// search at every pause would keep a core busy for nothing. Not in a run
+// that waits for hints, whose answers come when asked.
+bool Companion::ponder_due() const {
+    return !options_.wait_for_hints && !thinking_ && !pondering_ && watch_.game_on() && watch_.moves() == 0 &&
+           board_play() && pondered_changes_ != seen_changes_;
+}
+
+void Companion::ponder() {
+    if (!ponder_due() || now_ns_ - changed_ns_ < kPonderAfterNs) return;
+    const Numbers board = board_numbers(view_);
+    pondered_changes_ = seen_changes_;
+    if (board.empty() || solver::is_solved(board) || plan_.next_for(board)) return;
+    pondering_ = true;
+    hint_asked_changes_ = seen_changes_;
+    solver_.request(board);
 }
 
 void Companion::take_measure() {
@@ -211,6 +235,11 @@ void Companion::ask_for_hint() {
         return;
     }
     thinking_ = true;
+    // Being thought out already: its answer is this one's.
+    if (pondering_ && hint_asked_changes_ == watch_.board_changes()) {
+        pondering_ = false;
+        return;
+    }
     hint_asked_changes_ = watch_.board_changes();
     solver_.request(board);
     take_hint_answer();
@@ -219,14 +248,17 @@ void Companion::ask_for_hint() {
 void Companion::take_hint_answer() {
     std::optional<HintAnswer> answer = solver_.take_answer();
     if (!answer) return;
-    thinking_ = solver_.busy();
+    const bool asked = thinking_;
+    thinking_ = asked && solver_.busy();
+    pondering_ = !asked && solver_.busy();
+    // A hint nobody asked for yet says nothing: the player's H asks again.
     if (!answer->error.empty()) {
-        errors_ << "tessera: no hint: " << answer->error << std::endl;
+        if (asked) errors_ << "tessera: no hint: " << answer->error << std::endl;
         return;
     }
     plan_.keep(answer->board, answer->moves, answer->shortest);
     // An answer for a board the player has left since is kept, not shown.
-    if (board_play() && answer->board == board_numbers(view_) && !answer->moves.empty())
+    if (asked && board_play() && answer->board == board_numbers(view_) && !answer->moves.empty())
         show_hint(answer->moves.front(), answer->shortest);
 }
 
@@ -354,6 +386,7 @@ int64_t Companion::next_change_ns(int64_t now_ns) const {
         next = now_ns + (NsPerSecond - elapsed % NsPerSecond);
     }
     if (hint_showing(now_ns)) next = std::min(next, hint_until_ns_);
+    if (ponder_due()) next = std::min(next, std::max(now_ns, changed_ns_ + kPonderAfterNs));
     return next;
 }
 

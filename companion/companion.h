@@ -174,6 +174,8 @@ private:
     void ask_for_hint();
     void take_hint_answer();
     void show_hint(int tile, bool shortest);
+    bool ponder_due() const;
+    void ponder();
     void look_ahead();
     void take_measure();
     // The board the game in play was dealt: the one on the screen with the
@@ -222,6 +224,11 @@ private:
     bool middle_held_ = false;
 
     bool thinking_ = false;
+    // A hint for the fresh deal, thought out before it is asked for (ponder).
+    static constexpr int64_t kPonderAfterNs = 500'000'000;
+    bool pondering_ = false;
+    uint64_t pondered_changes_ = UINT64_MAX;  // board changes when the last deal was pondered
+    int64_t changed_ns_ = 0;                  // clock time of the last board change seen
     int hint_tile_ = 0;
     bool hint_shortest_ = true;
     int64_t hint_until_ns_ = 0;

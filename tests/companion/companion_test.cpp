@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <mutex>
 #include <thread>
 
 #include "companion/companion.h"
@@ -399,6 +400,67 @@ TEST_F(CompanionTest, AWindowReadiesTablesAndMeasuresTheDealWhileThePlayerPlays)
     EXPECT_TRUE(companion->status(game.now_ns).won);
     EXPECT_NE(companion->title(game.now_ns).find("solved in 4 moves, 0:00 - shortest 2"), std::string::npos)
         << companion->title(game.now_ns);
+}
+
+TEST_F(CompanionTest, AWindowThinksOutTheFreshDealBeforeHIsPressed) {
+    std::mutex mutex;
+    std::vector<Numbers> asked;
+    Options options;
+    options.press = [](int, int) {};
+    options.solve = [&](const Numbers& board, const StopFlag&) {
+        std::lock_guard lock(mutex);
+        asked.push_back(board);
+        return std::optional<tessera::solver::Solution>{{tessera::solver::solve(board), true}};
+    };
+    companion = std::make_unique<Companion>(std::move(options), errors);  // not waiting
+    auto asked_now = [&] {
+        for (int i = 0; i < 60'000 && companion->solving(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        game.step(0);
+        std::lock_guard lock(mutex);
+        return asked;
+    };
+    deal();
+    // Not while the board may still change, but the host is told when to look.
+    EXPECT_TRUE(asked_now().empty());
+    EXPECT_LE(companion->next_change_ns(game.now_ns), game.now_ns + Second / 2);
+    game.step(Second / 2);
+    EXPECT_EQ(asked_now(), (std::vector<Numbers>{game.numbers()}));
+    // Nothing shows until it is asked for, and then at once.
+    EXPECT_EQ(companion->status(game.now_ns).hint_tile, 0);
+    EXPECT_EQ(companion->title(game.now_ns).find("thinking"), std::string::npos);
+    ASSERT_TRUE(companion->key_down(KeyH));
+    EXPECT_FALSE(companion->thinking());
+    EXPECT_EQ(companion->status(game.now_ns).hint_tile, 5);
+    // Only the deal: boards of the player's making are thought out when asked.
+    game.glide(2);
+    game.step(2 * Second);
+    EXPECT_EQ(asked_now().size(), 1u);
+}
+
+TEST_F(CompanionTest, HWhileTheDealIsThoughtOutWaitsForThatAnswer) {
+    std::atomic<bool> release{false};
+    std::atomic<int> calls{0};
+    Options options;
+    options.press = [](int, int) {};
+    options.solve = [&](const Numbers& board, const StopFlag&) {
+        ++calls;
+        while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return std::optional<tessera::solver::Solution>{{tessera::solver::solve(board), true}};
+    };
+    companion = std::make_unique<Companion>(std::move(options), errors);  // not waiting
+    deal();
+    game.step(Second);
+    ASSERT_TRUE(companion->solving());
+    ASSERT_TRUE(companion->key_down(KeyH));
+    EXPECT_TRUE(companion->thinking());
+    EXPECT_NE(companion->title(game.now_ns).find(" - thinking"), std::string::npos);
+    release = true;
+    for (int i = 0; i < 60'000 && companion->thinking(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        game.step(0);
+    }
+    EXPECT_EQ(companion->status(game.now_ns).hint_tile, 5);
+    EXPECT_EQ(calls, 1);  // asked once, not again for the H
 }
 
 TEST_F(CompanionTest, ASlowSolverNeverHoldsTheGameUp) {
