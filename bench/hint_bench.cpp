@@ -1,16 +1,20 @@
 // The time from pressing H to the hint, as the window's companion has it:
 // the tables are asked for when the game is dealt (a measure of the goal
-// board, on the low-priority worker), the player looks at the board for a
-// few seconds, then asks for a hint on the hint worker.
+// board, on the low-priority worker), the dealt board is thought out half a
+// second after the deal (the companion ponders a fresh deal), the player
+// looks at the board for a few seconds, then asks for a hint; then slides a
+// tile the hint did not name and asks again, which the solver must think out
+// there and then.
 //
 // usage: hint_bench SIDE FOLDER [SECONDS]
 // FOLDER keeps the tables (empty it first for a cold start); SECONDS between
-// the deal and the hint, 5 by default. Prints the milliseconds from the
-// request to the answer; run it under /usr/bin/time -v for the peak memory.
+// the deal and the hint, 5 by default. Prints the milliseconds from each
+// request to its answer; run it under /usr/bin/time -v for the peak memory.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -42,22 +46,44 @@ int main(int argc, char** argv) {
     companion::SolverBeside solver(argv[2], std::cerr);
     companion::HintSolver measurer(false, solver.measures());
     companion::HintSolver hints(false, solver.hints());
+    using Clock = std::chrono::steady_clock;
+    const auto dealt = Clock::now();
     measurer.request(solver::goal(side));  // the deal
-    std::this_thread::sleep_for(std::chrono::duration<double>(wait_s));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    hints.request(board);  // pondered
 
-    const auto pressed = std::chrono::steady_clock::now();
-    hints.request(board);
+    // H: the answer in hand, or the one being thought out.
     std::optional<companion::HintAnswer> answer;
-    while (!(answer = hints.take_answer())) std::this_thread::sleep_for(std::chrono::microseconds(200));
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - pressed).count();
-    if (!answer->error.empty() || answer->moves.empty()) {
-        std::cerr << "hint_bench: no hint: " << answer->error << '\n';
-        return 1;
+    const auto ask = [&](bool asked_already) {
+        if (!asked_already) hints.request(board);
+        const auto pressed = Clock::now();
+        while (!(answer = hints.take_answer()) && hints.busy()) std::this_thread::sleep_for(std::chrono::microseconds(200));
+        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - pressed).count();
+        if (!answer || !answer->error.empty() || answer->moves.empty()) {
+            std::cerr << "hint_bench: no hint: " << (answer ? answer->error : "none") << '\n';
+            std::exit(1);
+        }
+        return ms;
+    };
+    std::this_thread::sleep_for(std::chrono::duration<double>(wait_s) - (Clock::now() - dealt));
+    // A pondered answer already taken would be the companion's plan: no wait at all.
+    const double first_ms = ask(true);
+    std::printf("%dx%d first hint %.0f ms, a %s way of %zu moves", side, side, first_ms,
+                answer->shortest ? "shortest" : "near-shortest", answer->moves.size());
+
+    // A slide off the hint's way: the next hint is thought out when asked.
+    const int hinted = answer->moves.front();
+    for (int tile = 1; tile < side * side; ++tile) {
+        solver::Board moved = board;
+        if (tile != hinted && solver::slide(moved, tile)) {
+            board = moved;
+            break;
+        }
     }
-    std::printf("%dx%d hint %.0f ms, first tile %d, %s way of %zu moves", side, side, ms, answer->moves.front(),
-                answer->shortest ? "a shortest" : "a near-shortest", answer->moves.size());
+    const double next_ms = ask(false);
+    std::printf("; after a slide off it %.0f ms, %s", next_ms, answer->shortest ? "shortest" : "near-shortest");
     // As the player plays on, the tables are finished and kept for the next run.
     while (measurer.busy()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    std::printf(", all tables %.1f s after the deal\n", std::chrono::duration<double>(std::chrono::steady_clock::now() - pressed).count() + wait_s);
+    std::printf("; all tables %.1f s after the deal\n", std::chrono::duration<double>(Clock::now() - dealt).count());
     return 0;
 }

@@ -37,7 +37,7 @@ for side in 4 5; do
     rm -rf "$cache/tessera"
     for state in cold warm; do
         line=$( { /usr/bin/time -f '%M' "$build/bench/hint_bench" "$side" "$cache/tessera" 5; } 2>&1 | tr '\n' ' ')
-        printf '%-44s %s KB peak\n' "H to hint, ${side}x$side, $state, 5 s after the deal:" "$line"
+        printf '%-44s %s KB peak\n' "Hints, ${side}x$side, $state, H 5 s after the deal:" "$line"
     done
 done
 
