@@ -97,18 +97,24 @@ void Companion::look_ahead() {
     measurer_.request(measured_board_, !tables_in_hand);
 }
 
-// A player looking at a fresh deal may well ask for a hint: it is thought
-// out once the board has been still a moment, so that the first H is
-// answered at once. Only the deal: later boards are the player's own, and a
-// search at every pause would keep a core busy for nothing. Not in a run
-// that waits for hints, whose answers come when asked.
+// A player looking at a board for a while may well ask for a hint: it is
+// thought out before it is asked for, so that H is answered at once. A fresh
+// deal half a second after it comes to rest; a board of the player's own
+// making after a longer pause only, since most are left within a second or
+// two and each search would be for nothing. Once a board: a board the player
+// leaves abandons its search. Not in a run that waits for hints, whose
+// answers come when asked.
 bool Companion::ponder_due() const {
-    return !options_.wait_for_hints && !thinking_ && !pondering_ && watch_.game_on() && watch_.moves() == 0 &&
-           board_play() && pondered_changes_ != seen_changes_;
+    return !options_.wait_for_hints && !thinking_ && !pondering_ && watch_.game_on() && board_play() &&
+           pondered_changes_ != seen_changes_;
+}
+
+int64_t Companion::ponder_at_ns() const {
+    return changed_ns_ + (watch_.moves() == 0 ? kPonderDealAfterNs : kPonderAfterNs);
 }
 
 void Companion::ponder() {
-    if (!ponder_due() || now_ns_ - changed_ns_ < kPonderAfterNs) return;
+    if (!ponder_due() || now_ns_ < ponder_at_ns()) return;
     const Numbers board = board_numbers(view_);
     pondered_changes_ = seen_changes_;
     if (board.empty() || solver::is_solved(board) || plan_.next_for(board)) return;
@@ -386,7 +392,7 @@ int64_t Companion::next_change_ns(int64_t now_ns) const {
         next = now_ns + (NsPerSecond - elapsed % NsPerSecond);
     }
     if (hint_showing(now_ns)) next = std::min(next, hint_until_ns_);
-    if (ponder_due()) next = std::min(next, std::max(now_ns, changed_ns_ + kPonderAfterNs));
+    if (ponder_due()) next = std::min(next, std::max(now_ns, ponder_at_ns()));
     return next;
 }
 

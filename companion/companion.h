@@ -175,6 +175,7 @@ private:
     void take_hint_answer();
     void show_hint(int tile, bool shortest);
     bool ponder_due() const;
+    int64_t ponder_at_ns() const;
     void ponder();
     void look_ahead();
     void take_measure();
@@ -224,10 +225,12 @@ private:
     bool middle_held_ = false;
 
     bool thinking_ = false;
-    // A hint for the fresh deal, thought out before it is asked for (ponder).
-    static constexpr int64_t kPonderAfterNs = 500'000'000;
+    // A hint thought out before it is asked for (ponder), once the board has
+    // been still this long.
+    static constexpr int64_t kPonderDealAfterNs = 500'000'000;
+    static constexpr int64_t kPonderAfterNs = 2'000'000'000;
     bool pondering_ = false;
-    uint64_t pondered_changes_ = UINT64_MAX;  // board changes when the last deal was pondered
+    uint64_t pondered_changes_ = UINT64_MAX;  // board changes when the last board was pondered
     int64_t changed_ns_ = 0;                  // clock time of the last board change seen
     int hint_tile_ = 0;
     bool hint_shortest_ = true;

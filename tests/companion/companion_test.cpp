@@ -402,7 +402,7 @@ TEST_F(CompanionTest, AWindowReadiesTablesAndMeasuresTheDealWhileThePlayerPlays)
         << companion->title(game.now_ns);
 }
 
-TEST_F(CompanionTest, AWindowThinksOutTheFreshDealBeforeHIsPressed) {
+TEST_F(CompanionTest, AWindowThinksOutABoardLookedAtBeforeHIsPressed) {
     std::mutex mutex;
     std::vector<Numbers> asked;
     Options options;
@@ -431,10 +431,17 @@ TEST_F(CompanionTest, AWindowThinksOutTheFreshDealBeforeHIsPressed) {
     ASSERT_TRUE(companion->key_down(KeyH));
     EXPECT_FALSE(companion->thinking());
     EXPECT_EQ(companion->status(game.now_ns).hint_tile, 5);
-    // Only the deal: boards of the player's making are thought out when asked.
+    // A board of the player's making after a longer pause, and once.
     game.glide(2);
-    game.step(2 * Second);
+    const Numbers moved = game.numbers();
+    game.step(Second);
     EXPECT_EQ(asked_now().size(), 1u);
+    game.step(Second);
+    EXPECT_EQ(asked_now().size(), 2u);
+    EXPECT_EQ(asked_now().back(), moved);
+    game.step(5 * Second);
+    EXPECT_EQ(asked_now().size(), 2u);
+    EXPECT_EQ(companion->status(game.now_ns).hint_tile, 0);
 }
 
 TEST_F(CompanionTest, HWhileTheDealIsThoughtOutWaitsForThatAnswer) {
