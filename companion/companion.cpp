@@ -335,6 +335,9 @@ StatusKey Companion::status_key(int64_t now_ns) const {
     key.counts = watch_.counts();
     key.thinking = thinking_;
     key.near_shortest = hint_showing(now_ns) && !hint_shortest_;
+    // A hint taken from the kept way, or a peek, changes nothing else.
+    key.hint_tile = hint_tile_at(now_ns);
+    key.peek = peeking();
     key.measured = dealt_way() != nullptr;
     key.picture = watch_.picture();
     key.side = watch_.side();

@@ -93,8 +93,8 @@ struct Status {
 // it changes, they are told again.
 struct StatusKey {
     bool showing = false, game_on = false, won = false, board_play = false, thinking = false;
-    bool near_shortest = false, measured = false;
-    int picture = 0, side = 0, moves = 0;
+    bool near_shortest = false, measured = false, peek = false;
+    int picture = 0, side = 0, moves = 0, hint_tile = 0;
     int64_t seconds = 0;
     bool can_undo = false, counts = true;
     bool operator==(const StatusKey&) const = default;

@@ -428,9 +428,12 @@ TEST_F(CompanionTest, AWindowThinksOutABoardLookedAtBeforeHIsPressed) {
     // Nothing shows until it is asked for, and then at once.
     EXPECT_EQ(companion->status(game.now_ns).hint_tile, 0);
     EXPECT_EQ(companion->title(game.now_ns).find("thinking"), std::string::npos);
+    const StatusKey before = companion->status_key(game.now_ns);
     ASSERT_TRUE(companion->key_down(KeyH));
     EXPECT_FALSE(companion->thinking());
     EXPECT_EQ(companion->status(game.now_ns).hint_tile, 5);
+    // The status is told again though nothing but the outline changed.
+    EXPECT_NE(companion->status_key(game.now_ns), before);
     // A board of the player's making after a longer pause, and once.
     game.glide(2);
     const Numbers moved = game.numbers();
