@@ -42,6 +42,7 @@
 #include <exception>
 #include <mutex>
 #include <stdexcept>
+#include <system_error>
 #include <thread>
 
 #include "solver/internal.h"
@@ -378,7 +379,14 @@ std::optional<std::vector<int>> run_on_threads(const Tables& t, const Board& boa
             budget.stopped = budget.stopped || mine.stopped;
         };
         std::vector<std::thread> helpers;
-        for (int i = 1; i < threads; ++i) helpers.emplace_back(work);
+        helpers.reserve(static_cast<std::size_t>(threads - 1));
+        for (int i = 1; i < threads; ++i) {
+            try {
+                helpers.emplace_back(work);
+            } catch (const std::system_error&) {
+                break;  // a machine short of threads: fewer share the pass
+            }
+        }
         work();
         for (std::thread& helper : helpers) helper.join();
         if (failed) std::rethrow_exception(failed);
