@@ -11,7 +11,7 @@ tessera_program() {
   fi
   local root
   root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-  for candidate in "$root/build/release/platform/desktop/tessera" "$root"/build/*/platform/desktop/tessera; do
+  for candidate in "$root/build/release/frontends/desktop/tessera" "$root"/build/*/frontends/desktop/tessera; do
     if [ -x "$candidate" ]; then echo "$candidate"; return; fi
   done
   echo "no tessera build found; build the 'tessera' target or name the program" >&2

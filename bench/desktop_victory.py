@@ -41,7 +41,7 @@ def main():
     parser.add_argument("tessera", nargs="?", help="the program (default: the release build's)")
     parser.add_argument("--seconds", type=float, default=10.0)
     args = parser.parse_args()
-    tessera = args.tessera or os.path.join(ROOT, "build", "release", "platform", "desktop", "tessera")
+    tessera = args.tessera or os.path.join(ROOT, "build", "release", "frontends", "desktop", "tessera")
 
     display = dw.VirtualDisplay()
     folder = tempfile.mkdtemp(prefix="tessera-bench-")

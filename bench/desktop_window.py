@@ -272,7 +272,7 @@ def main():
     parser.add_argument("--settle", type=float, default=3.0, help="seconds for start-up to finish (the title fade)")
     args = parser.parse_args()
 
-    tessera = args.tessera or os.path.join(ROOT, "build", "release", "platform", "desktop", "tessera")
+    tessera = args.tessera or os.path.join(ROOT, "build", "release", "frontends", "desktop", "tessera")
     if not os.access(tessera, os.X_OK):
         sys.exit(f"{tessera} is not a program; build the 'tessera' target or name it")
     fifteen = shutil.which("sgt-fifteen") or "/usr/games/sgt-fifteen"

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/core/internal.h"
-#include "platform/host.h"
-#include "platform/kit.h"
+#include "kit/core/internal.h"
+#include "kit/host.h"
+#include "kit/kit.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/game_view.h"
+#include "game/app/game_view.h"
 
 namespace tessera::companion {
 

@@ -6,7 +6,7 @@
 #include "solver/solver.h"
 #include "companion/overlay.h"
 #include "companion/title.h"
-#include "platform/host.h"
+#include "kit/host.h"
 
 namespace tessera::companion {
 namespace {

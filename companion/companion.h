@@ -1,7 +1,7 @@
 // The companion: what players of sliding puzzles expect today, beside the
 // game in the front ends. It counts moves and time, plays from the keyboard,
 // lets the player peek at the whole picture, hints the next move and keeps
-// records. It reads the game only through its view (app/game_view.h) and
+// records. It reads the game only through its view (game/app/game_view.h) and
 // gives input only as a player does, as presses through the kit; the game's
 // rules, pixels, sounds and timing stay as they are.
 //
@@ -27,7 +27,7 @@
 #include <string>
 #include <vector>
 
-#include "app/game_view.h"
+#include "game/app/game_view.h"
 #include "companion/game_watch.h"
 #include "companion/hints.h"
 #include "companion/keyboard_play.h"

@@ -3,8 +3,8 @@
 #include <climits>
 
 #include "companion/overlay.h"
-#include "platform/core/front_end_settings.h"
-#include "platform/files/whole_file.h"
+#include "kit/files/quoted.h"
+#include "kit/files/whole_file.h"
 
 namespace tessera::companion {
 
@@ -79,7 +79,7 @@ void CompanionHost::file_written(std::string_view name) {
     const std::string note = format_session_note(companion_->note_for(record.bytes, kit::core::clock_ns()));
     const std::string note_path = game_file(SessionNoteName);
     if (const std::string error = files::replace_file(note_path, note); !error.empty()) {
-        errors_ << "tessera: cannot keep the moves of the saved game beside it in '" << kit::core::quoted(note_path)
+        errors_ << "tessera: cannot keep the moves of the saved game beside it in '" << tessera::files::quoted(note_path)
                 << "': " << error << std::endl;
         return;
     }

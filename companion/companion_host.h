@@ -17,10 +17,10 @@
 #include <string>
 #include <vector>
 
-#include "app/game_view.h"
+#include "game/app/game_view.h"
 #include "companion/companion.h"
 #include "companion/own_pictures.h"
-#include "platform/host.h"
+#include "kit/host.h"
 
 namespace tessera::companion {
 

@@ -1,5 +1,5 @@
 // Included first by every file of the companion (the build adds it with
-// -include). The companion reaches files through platform/files/whole_file.h,
+// -include). The companion reaches files through kit/files/whole_file.h,
 // the clock and input through the kit, and writes its messages to the stream
 // its front end gives it: the C library's and the system's own calls for
 // those fail to compile here.

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "app/game_view.h"
+#include "game/app/game_view.h"
 #include "companion/board.h"
 
 namespace tessera::companion {

@@ -1,6 +1,6 @@
 #include "companion/overlay.h"
 
-#include "platform/host.h"
+#include "kit/host.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,8 +1,8 @@
 #include "companion/own_pictures.h"
 
-#include "platform/core/front_end_settings.h"
-#include "platform/files/whole_file.h"
-#include "platform/host.h"
+#include "kit/files/quoted.h"
+#include "kit/files/whole_file.h"
+#include "kit/host.h"
 
 namespace tessera::companion {
 namespace {
@@ -50,7 +50,7 @@ void OwnPictures::load() {
         if (!file.found) continue;
         std::vector<uint8_t> pcx(file.bytes.begin(), file.bytes.end());
         if (!file.error.empty() || !reads_as_picture(pcx)) {
-            errors_ << "tessera: the kept picture '" << kit::core::quoted(path_of(index, ".pcx"))
+            errors_ << "tessera: the kept picture '" << tessera::files::quoted(path_of(index, ".pcx"))
                     << "' does not read as a picture; the built-in one shows" << std::endl;
             continue;
         }
@@ -75,7 +75,7 @@ bool OwnPictures::keep(int index, std::vector<uint8_t> pcx, std::string name) {
                                                                             kept.size()));
     if (error.empty()) error = files::replace_file(path_of(index, ".name"), names_[index]);
     if (error.empty()) return true;
-    errors_ << "tessera: your picture is shown in this run only: " << kit::core::quoted(error) << std::endl;
+    errors_ << "tessera: your picture is shown in this run only: " << tessera::files::quoted(error) << std::endl;
     return false;
 }
 
@@ -87,7 +87,7 @@ void OwnPictures::forget_all() {
         if (folder_.empty()) continue;
         for (const char* ending : {".pcx", ".name"})
             if (const std::string error = files::remove_file(path_of(index, ending)); !error.empty())
-                errors_ << "tessera: cannot remove '" << kit::core::quoted(path_of(index, ending))
+                errors_ << "tessera: cannot remove '" << tessera::files::quoted(path_of(index, ending))
                         << "': " << error << std::endl;
     }
 }

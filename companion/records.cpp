@@ -3,8 +3,8 @@
 #include <charconv>
 #include <vector>
 
-#include "platform/core/front_end_settings.h"
-#include "platform/files/whole_file.h"
+#include "kit/files/quoted.h"
+#include "kit/files/whole_file.h"
 
 namespace tessera::companion {
 namespace {
@@ -123,7 +123,7 @@ std::optional<Best> RecordBook::best(int picture, int side) const {
 }
 
 // A path or an error about one, fit for a message.
-static std::string shown(const std::string& text) { return kit::core::quoted(text); }
+static std::string shown(const std::string& text) { return tessera::files::quoted(text); }
 
 void RecordBook::say(const std::string& line) { errors_ << "tessera: " << line << std::endl; }
 

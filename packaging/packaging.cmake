@@ -1,5 +1,5 @@
 # The Debian package a player installs: CPack's DEB generator over the
-# desktop component's install rules (platform/desktop/CMakeLists.txt), with
+# desktop component's install rules (frontends/desktop/CMakeLists.txt), with
 # the documents Debian asks of every package added in its staging folder
 # (packaging/debian_documents.cmake). tools/release.sh runs it; by hand:
 #   cpack --config build/release/CPackConfig.cmake -B build/release/packages

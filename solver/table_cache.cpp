@@ -5,7 +5,7 @@
 #include <atomic>
 #include <cstdlib>
 
-#include "platform/files/whole_file.h"
+#include "kit/files/whole_file.h"
 
 namespace tessera::solver {
 namespace {

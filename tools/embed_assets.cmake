@@ -1,5 +1,5 @@
 # Turns the committed files of assets/ into one C++ source that defines the
-# tables of media/assets.h. Run at build time as
+# tables of game/media/assets.h. Run at build time as
 #   cmake -DASSETS_DIR=<assets> -DOUTPUT=<file.cpp> -P embed_assets.cmake
 # so the build needs no generator and no Python: only the files themselves.
 # Each size is the file's own size, so new content needs no code change.

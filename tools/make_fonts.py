@@ -5,7 +5,7 @@ The kit draws text in the three BIOS fonts of a VGA card: 8 x 8, 8 x 14 and
 8 x 16, indexed by code page 437 character codes. Debian's console-setup-linux
 package ships matching bitmaps (Lat15-VGA8, -VGA14, -VGA16) in PSF1 form with a
 Unicode table; this script maps each CP437 code to the glyph the table gives
-for that code's Unicode character and writes platform/core/font_data.cpp.
+for that code's Unicode character and writes kit/core/font_data.cpp.
 
 Run once, by hand, when the fonts are to be regenerated:
 
@@ -120,7 +120,7 @@ def main():
     here = os.path.dirname(os.path.abspath(__file__))
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--fonts", default="/usr/share/consolefonts")
-    parser.add_argument("--out", default=os.path.join(here, "..", "platform", "core", "font_data.cpp"))
+    parser.add_argument("--out", default=os.path.join(here, "..", "kit", "core", "font_data.cpp"))
     args = parser.parse_args()
 
     out = [
@@ -131,7 +131,7 @@ def main():
         "// of Debian's console-setup-linux package (a few symbols Lat15 lacks from its",
         "// Uni2, Uni1 and FullGreek VGA fonts), which states: \"All console fonts are",
         "// public domain by nature.\" Each row is one byte, bit 7 the leftmost pixel.",
-        "#include \"platform/core/font_data.h\"",
+        "#include \"kit/core/font_data.h\"",
         "",
         "namespace kit::core::fonts {",
     ]

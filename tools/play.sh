@@ -6,4 +6,4 @@ cd "$(dirname "$0")/.."
 bash tools/install-deps.sh --play
 cmake --preset release -DTESSERA_TESTS=OFF -DTESSERA_BENCH=OFF >/dev/null
 cmake --build --preset release --target tessera
-exec ./build/release/platform/desktop/tessera "$@"
+exec ./build/release/frontends/desktop/tessera "$@"

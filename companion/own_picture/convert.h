@@ -12,14 +12,9 @@
 #include <string>
 #include <vector>
 
-namespace tessera::own_picture {
+#include "companion/own_picture/converted_picture.h"
 
-// Either the picture file, or one line saying why there is none (lower case,
-// no full stop, so a front end can put it after the file's name).
-struct ConvertResult {
-    std::vector<uint8_t> pcx;
-    std::string error;
-};
+namespace tessera::own_picture {
 
 // Larger pictures are refused before any pixel is decoded.
 constexpr int64_t MaxPixels = 100'000'000;

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "companion/own_picture/decoders.h"
-#include "platform/files/whole_file.h"
+#include "kit/files/whole_file.h"
 
 namespace tessera::own_picture {
 namespace {

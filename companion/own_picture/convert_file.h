@@ -10,16 +10,9 @@
 #include <vector>
 
 #include "companion/own_picture/convert.h"
+#include "companion/own_picture/decoded_picture.h"
 
 namespace tessera::own_picture {
-
-// A picture decoded to RGBA (not premultiplied), row after row.
-struct DecodedPicture {
-    int width = 0;
-    int height = 0;
-    std::vector<uint8_t> rgba;
-    std::string error;  // set, and nothing else, when the file does not read
-};
 
 // Decodes the file whole. A JPEG may come out smaller, by a whole factor, as
 // long as its largest centred 4:3 area keeps at least `enough_width` columns
@@ -30,7 +23,7 @@ DecodedPicture decode_picture_file(std::span<const uint8_t> file_bytes, int enou
 ConvertResult convert_picture_file(std::span<const uint8_t> file_bytes);
 
 // The image file at `path`, read whole (never waited on: see
-// platform/files), then converted; "no such file" when nothing is there.
+// kit/files), then converted; "no such file" when nothing is there.
 ConvertResult convert_picture_path(const std::string& path);
 
 }  // namespace tessera::own_picture

@@ -8,7 +8,8 @@
 #include <span>
 #include <string>
 
-#include "companion/own_picture/convert_file.h"
+#include "companion/own_picture/convert.h"
+#include "companion/own_picture/decoded_picture.h"
 
 namespace tessera::own_picture {
 
@@ -17,11 +18,5 @@ DecodedPicture decode_jpeg(std::span<const uint8_t> file, int enough_width);  //
 DecodedPicture decode_webp(std::span<const uint8_t> file);             // libwebp
 DecodedPicture decode_gif(std::span<const uint8_t> file);              // giflib
 DecodedPicture decode_bmp(std::span<const uint8_t> file);              // stb_image
-
-inline DecodedPicture failed(std::string error) {
-    DecodedPicture picture;
-    picture.error = std::move(error);
-    return picture;
-}
 
 }  // namespace tessera::own_picture

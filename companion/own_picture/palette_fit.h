@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "companion/own_picture/colours.h"
-#include "companion/own_picture/convert.h"
+#include "companion/own_picture/converted_picture.h"
 
 namespace tessera::own_picture {
 

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "companion/session_note.h"
-#include "platform/host.h"
+#include "kit/host.h"
 
 namespace {
 

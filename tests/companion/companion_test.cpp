@@ -18,8 +18,8 @@
 #include "companion/overlay.h"
 #include "companion/solver_hints.h"
 #include "game_fixture.h"
-#include "platform/core/internal.h"
-#include "platform/kit.h"
+#include "kit/core/internal.h"
+#include "kit/kit.h"
 #include "solver/solver.h"
 #include "test_host.h"
 

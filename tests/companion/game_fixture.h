@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-#include "app/game_view.h"
+#include "game/app/game_view.h"
 #include "companion/board.h"
 #include "view_fixture.h"
 

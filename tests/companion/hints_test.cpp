@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "companion/board.h"
-#include "puzzle/shuffle.h"
+#include "game/puzzle/shuffle.h"
 #include "companion/hints.h"
 #include "companion/solver_hints.h"
 #include "solver/solver.h"

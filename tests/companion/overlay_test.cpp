@@ -6,8 +6,8 @@
 #include <iterator>
 
 #include "companion/overlay.h"
-#include "platform/core/internal.h"
-#include "platform/kit.h"
+#include "kit/core/internal.h"
+#include "kit/kit.h"
 #include "test_host.h"
 #include "view_fixture.h"
 

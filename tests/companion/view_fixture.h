@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/game_view.h"
+#include "game/app/game_view.h"
 #include "solver/solver.h"
 
 namespace companion_test {

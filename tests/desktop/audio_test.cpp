@@ -1,6 +1,6 @@
 // Sounds reach SDL's audio device converted to its format, and a sound
 // stopped early is cut off. SDL's dummy driver stands in for a sound card.
-#include "platform/desktop/audio.h"
+#include "frontends/desktop/audio.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 namespace {
 
-using kit::desktop::AudioOutput;
+using tessera::desktop::AudioOutput;
 
 // Two seconds of a square wave at 8000 samples a second, as a voice file
 // holds it: 8-bit unsigned, silence at 128.

@@ -1,5 +1,5 @@
 // The front end's two options, and everything else left to the game.
-#include "platform/desktop/command_line.h"
+#include "frontends/desktop/command_line.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 
 namespace {
 
-using kit::desktop::CommandLine;
-using kit::desktop::read_command_line;
+using tessera::desktop::CommandLine;
+using tessera::desktop::read_command_line;
 using Action = CommandLine::Action;
 
 struct Case {
@@ -51,12 +51,12 @@ TEST(CommandLine, AnUnknownOptionIsNamedInOneLine) {
 }
 
 TEST(CommandLine, HelpNamesTheOptionsAndEveryVariable) {
-    std::string help = kit::desktop::help_text();
+    std::string help = tessera::desktop::help_text();
     for (const char* word : {"--help", "--version", "TESSERA_SCALE", "TESSERA_FULLSCREEN", "TESSERA_ASPECT",
                              "TESSERA_SPEED", "TESSERA_SOUND", "TESSERA_PRINTER", "TESSERA_RECORD", "TESSERA_COMPANION",
                              "TESSERA_SHUFFLE", "TESSERA_PICTURE", "F12"})
         EXPECT_NE(help.find(word), std::string::npos) << word;
-    EXPECT_EQ(kit::desktop::version_text().rfind("tessera ", 0), 0u);
+    EXPECT_EQ(tessera::desktop::version_text().rfind("tessera ", 0), 0u);
 }
 
 }  // namespace

@@ -15,15 +15,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/printer_device.h"
-#include "platform/desktop/desktop_host.h"
-#include "platform/desktop/settings.h"
-#include "platform/host.h"
-#include "platform/kit.h"
+#include "kit/core/printer_device.h"
+#include "frontends/desktop/desktop_host.h"
+#include "frontends/desktop/settings.h"
+#include "kit/host.h"
+#include "kit/kit.h"
 
 namespace {
 
-using kit::desktop::DesktopHost;
+using tessera::desktop::DesktopHost;
 
 GameView shown;
 
@@ -56,7 +56,7 @@ std::vector<std::string> lines_of(const std::string& path) {
 TEST(CompanionInWindow, AnArrowIsAPressAtTheTileAndIsRecordedAsAClick) {
     ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0) << SDL_GetError();
     const std::string path = ::testing::TempDir() + "companion_glue_recording.txt";
-    kit::desktop::Window window;
+    tessera::desktop::Window window;
     DesktopHost host(window, kit::core::PrinterDevice::unreachable(), std::make_unique<std::ofstream>(path));
     tessera::companion::Options options;  // no records, no solver
     options.press = [&host](int x, int y) { host.press_for_companion(x, y); };
@@ -109,25 +109,25 @@ TEST(CompanionInWindow, AnArrowIsAPressAtTheTileAndIsRecordedAsAClick) {
 
 TEST(CompanionInWindow, SettingsFromTheEnvironment) {
     auto settings = [](std::map<std::string, std::string> variables) {
-        return kit::desktop::parse_settings([&](const char* name) -> const char* {
+        return tessera::desktop::parse_settings([&](const char* name) -> const char* {
             auto found = variables.find(name);
             return found == variables.end() ? nullptr : found->second.c_str();
         });
     };
-    kit::desktop::ParsedSettings plain = settings({});
+    tessera::desktop::ParsedSettings plain = settings({});
     EXPECT_TRUE(plain.settings.companion);
     EXPECT_FALSE(plain.settings.shuffle_seed.has_value());
     EXPECT_TRUE(plain.problems.empty());
 
     // The words of every switch: off as TESSERA_SOUND takes it.
     for (const char* off : {"0", "off", "OFF", " no ", "false"}) {
-        kit::desktop::ParsedSettings asked = settings({{"TESSERA_COMPANION", off}, {"TESSERA_SHUFFLE", "fresh"}});
+        tessera::desktop::ParsedSettings asked = settings({{"TESSERA_COMPANION", off}, {"TESSERA_SHUFFLE", "fresh"}});
         EXPECT_FALSE(asked.settings.companion) << off;
         EXPECT_TRUE(asked.settings.shuffle_seed.has_value());
         EXPECT_TRUE(asked.problems.empty()) << off;
     }
 
-    kit::desktop::ParsedSettings odd = settings({{"TESSERA_COMPANION", "maybe"}, {"TESSERA_SHUFFLE", "new"}});
+    tessera::desktop::ParsedSettings odd = settings({{"TESSERA_COMPANION", "maybe"}, {"TESSERA_SHUFFLE", "new"}});
     EXPECT_TRUE(odd.settings.companion);
     EXPECT_FALSE(odd.settings.shuffle_seed.has_value());
     ASSERT_EQ(odd.problems.size(), 2u);

@@ -1,7 +1,7 @@
 // The desktop host hands the machine its input at the very call a replay of
 // the recording hands it over: the first kit call whose clock has reached the
 // recorded millisecond. The window is never opened: frames go nowhere.
-#include "platform/desktop/desktop_host.h"
+#include "frontends/desktop/desktop_host.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -13,13 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/printer_device.h"
-#include "platform/host.h"
-#include "platform/kit.h"
+#include "kit/core/printer_device.h"
+#include "kit/host.h"
+#include "kit/kit.h"
 
 namespace {
 
-using kit::desktop::DesktopHost;
+using tessera::desktop::DesktopHost;
 
 constexpr int64_t Ms = 1'000'000;
 
@@ -54,7 +54,7 @@ TEST(DesktopHost, AClickReachesTheMachineAtTheFirstCallAtItsRecordedMillisecond)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::string path = ::testing::TempDir() + "desktop_host_" + c.name + ".txt";
-        kit::desktop::Window window;
+        tessera::desktop::Window window;
         DesktopHost host(window, kit::core::PrinterDevice::unreachable(), std::make_unique<std::ofstream>(path));
         kit::core::Settings settings;
         settings.sound_present = false;
@@ -122,7 +122,7 @@ TEST(DesktopHost, AFailedRunsScreenWaitsForAKeyOrTheCloseButton) {
          DesktopHost::Dismissal::Close},
         {"the program told to quit", {quit, marker}, DesktopHost::Dismissal::Close},
     };
-    kit::desktop::Window window;  // never opened: redraws go nowhere
+    tessera::desktop::Window window;  // never opened: redraws go nowhere
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);

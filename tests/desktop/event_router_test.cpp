@@ -1,5 +1,5 @@
 // SDL's events as the machine's mouse and keyboard see them.
-#include "platform/desktop/event_router.h"
+#include "frontends/desktop/event_router.h"
 
 #include <gtest/gtest.h>
 
@@ -8,12 +8,12 @@
 
 namespace {
 
-using kit::desktop::EventRouter;
-using kit::desktop::FrontEndRequests;
-using kit::desktop::ScreenPoint;
+using tessera::desktop::EventRouter;
+using tessera::desktop::FrontEndRequests;
+using tessera::desktop::ScreenPoint;
 
 // Window points map to screen points by dividing by 3.
-class RecordingSink : public kit::desktop::InputSink {
+class RecordingSink : public tessera::desktop::InputSink {
 public:
     std::vector<std::string> calls;
     void pointer_moved(int x, int y) override { calls.push_back("move " + std::to_string(x) + " " + std::to_string(y)); }

@@ -1,6 +1,6 @@
 // Input from the window reaches the machine at the whole millisecond a replay
 // would hand it over.
-#include "platform/desktop/input_schedule.h"
+#include "frontends/desktop/input_schedule.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 
 namespace {
 
-using kit::desktop::InputSchedule;
-using kit::desktop::TimedInput;
+using tessera::desktop::InputSchedule;
+using tessera::desktop::TimedInput;
 
 constexpr int64_t Ms = 1'000'000;
 

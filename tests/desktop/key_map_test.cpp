@@ -1,5 +1,5 @@
 // The BIOS key words typed by the desktop keyboard.
-#include "platform/desktop/key_map.h"
+#include "frontends/desktop/key_map.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 
 namespace {
 
-using kit::desktop::bios_key_word;
-using kit::desktop::is_fullscreen_toggle;
+using tessera::desktop::bios_key_word;
+using tessera::desktop::is_fullscreen_toggle;
 
 struct KeyCase {
     const char* name;

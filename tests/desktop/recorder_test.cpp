@@ -1,5 +1,5 @@
 // The recording of a run's input as a tessera-headless script.
-#include "platform/desktop/recorder.h"
+#include "frontends/desktop/recorder.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -14,7 +14,7 @@
 
 namespace {
 
-using kit::desktop::InputRecorder;
+using tessera::desktop::InputRecorder;
 
 constexpr int64_t Ms = 1'000'000;
 
@@ -204,7 +204,7 @@ TEST_F(RecordingFileTest, ANewNameOrARegularFileIsWrittenFromTheStart) {
     for (const std::string name : {"new.txt", "old.txt"}) {
         SCOPED_TRACE(name);
         std::string problem;
-        std::unique_ptr<std::ostream> file = kit::desktop::open_recording(dir_ + "/" + name, problem);
+        std::unique_ptr<std::ostream> file = tessera::desktop::open_recording(dir_ + "/" + name, problem);
         ASSERT_TRUE(file) << problem;
         EXPECT_EQ(problem, "");
         {
@@ -241,7 +241,7 @@ TEST_F(RecordingFileTest, AnythingElseIsOneLineAndNoRecording) {
         SCOPED_TRACE(c.name);
         const std::string path = dir_ + c.path;
         std::string problem;
-        EXPECT_FALSE(kit::desktop::open_recording(path, problem));
+        EXPECT_FALSE(tessera::desktop::open_recording(path, problem));
         EXPECT_EQ(problem, "tessera: cannot write the recording to \"" + path + "\" (" + c.reason +
                                "); playing without recording");
     }
@@ -249,7 +249,7 @@ TEST_F(RecordingFileTest, AnythingElseIsOneLineAndNoRecording) {
 
 TEST_F(RecordingFileTest, ANameFromOutsideCannotSteerTheTerminal) {
     std::string problem;
-    EXPECT_FALSE(kit::desktop::open_recording(dir_ + "/missing/\x1b]0;owned\x07\x1b[2J", problem));
+    EXPECT_FALSE(tessera::desktop::open_recording(dir_ + "/missing/\x1b]0;owned\x07\x1b[2J", problem));
     EXPECT_EQ(problem.find('\x1b'), std::string::npos) << problem;
     EXPECT_NE(problem.find("/missing/\\x1b]0;owned\\x07\\x1b[2J\""), std::string::npos) << problem;
 }

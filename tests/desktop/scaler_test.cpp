@@ -1,6 +1,6 @@
 // The CPU scaler: which frame pixels each view pixel takes, what it writes,
 // and that only what changed is written again.
-#include "platform/desktop/scaler.h"
+#include "frontends/desktop/scaler.h"
 
 #include <gtest/gtest.h>
 
@@ -9,11 +9,11 @@
 
 namespace {
 
-using kit::desktop::area_taps;
-using kit::desktop::blend;
-using kit::desktop::Rect;
-using kit::desktop::Scaler;
-using kit::desktop::Tap;
+using tessera::desktop::area_taps;
+using tessera::desktop::blend;
+using tessera::desktop::Rect;
+using tessera::desktop::Scaler;
+using tessera::desktop::Tap;
 
 struct TapCase {
     const char* name;

@@ -1,5 +1,5 @@
 // The TESSERA_* variables: values understood, and defaults with a message.
-#include "platform/desktop/settings.h"
+#include "frontends/desktop/settings.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 
 namespace {
 
-using kit::desktop::parse_settings;
-using kit::desktop::ParsedSettings;
+using tessera::desktop::parse_settings;
+using tessera::desktop::ParsedSettings;
 
 ParsedSettings parse(const std::map<std::string, std::string>& environment) {
     return parse_settings([&](const char* name) -> const char* {

@@ -1,21 +1,21 @@
 // The letterbox and the mapping of window points to screen pixels.
-#include "platform/desktop/viewport.h"
+#include "frontends/desktop/viewport.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using kit::desktop::area_to_screen;
-using kit::desktop::fit_aspect;
-using kit::desktop::MonitorAspect;
-using kit::desktop::prescale_factor;
-using kit::desktop::Rect;
-using kit::desktop::ScreenPoint;
-using kit::desktop::SquarePixelAspect;
+using tessera::desktop::area_to_screen;
+using tessera::desktop::fit_aspect;
+using tessera::desktop::MonitorAspect;
+using tessera::desktop::prescale_factor;
+using tessera::desktop::Rect;
+using tessera::desktop::ScreenPoint;
+using tessera::desktop::SquarePixelAspect;
 
 struct FitCase {
     int area_w, area_h;
-    kit::desktop::Aspect aspect;
+    tessera::desktop::Aspect aspect;
     Rect view;
 };
 

@@ -1,6 +1,6 @@
 // The window's place between runs: written and read back, and a damaged or
 // unwritable file said in one line and otherwise ignored.
-#include "platform/desktop/window_memory.h"
+#include "frontends/desktop/window_memory.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -11,14 +11,14 @@
 
 namespace {
 
-using kit::desktop::DisplayArea;
-using kit::desktop::fit_scale_to_displays;
-using kit::desktop::fit_to_displays;
-using kit::desktop::load_window_place;
-using kit::desktop::parse_window_place;
-using kit::desktop::save_window_place;
-using kit::desktop::window_place_text;
-using kit::desktop::WindowPlace;
+using tessera::desktop::DisplayArea;
+using tessera::desktop::fit_scale_to_displays;
+using tessera::desktop::fit_to_displays;
+using tessera::desktop::load_window_place;
+using tessera::desktop::parse_window_place;
+using tessera::desktop::save_window_place;
+using tessera::desktop::window_place_text;
+using tessera::desktop::WindowPlace;
 
 std::string fresh_folder(const std::string& name) {
     std::string folder = ::testing::TempDir() + "window_memory_" + name;
@@ -135,13 +135,13 @@ TEST(WindowMemory, APlaceIsFitToTheDisplayItIsOn) {
 }
 
 TEST(WindowMemory, AScaleLargerThanTheFirstDisplayOpensAtTheLargestThatFits) {
-    using kit::desktop::MonitorAspect;
-    using kit::desktop::SquarePixelAspect;
+    using tessera::desktop::MonitorAspect;
+    using tessera::desktop::SquarePixelAspect;
     const std::vector<DisplayArea> screen{{0, 0, 1280, 1024}};
     struct Case {
         const char* name;
         int scale;
-        kit::desktop::Aspect aspect;
+        tessera::desktop::Aspect aspect;
         std::vector<DisplayArea> displays;
         int opened;
         std::string said;

@@ -1,7 +1,7 @@
 // Files replaced whole and read whole: what a failure leaves, what is never
 // waited on, links, permissions, setting a damaged file aside, and the lock
 // two copies of the program take in turn.
-#include "platform/files/whole_file.h"
+#include "kit/files/whole_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

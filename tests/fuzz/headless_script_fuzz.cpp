@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/headless/script.h"
-#include "platform/kit.h"
+#include "frontends/headless/script.h"
+#include "kit/kit.h"
 
 namespace {
 
@@ -22,22 +22,22 @@ bool fit_for_a_terminal(std::string_view message) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    kit::headless::Script script;
+    tessera::headless::Script script;
     try {
-        script = kit::headless::parse_script(text);
-    } catch (const kit::headless::ScriptError& error) {
+        script = tessera::headless::parse_script(text);
+    } catch (const tessera::headless::ScriptError& error) {
         if (error.line() < 1 || !fit_for_a_terminal(error.what())) std::abort();
         return 0;
     }
     int64_t last_ms = 0;
     int last_line = 0;
-    for (const kit::headless::Command& command : script.commands) {
+    for (const tessera::headless::Command& command : script.commands) {
         if (command.at_ms < last_ms || command.line <= last_line) std::abort();
         if (command.x < 0 || command.x >= kit::ScreenWidth || command.y < 0 || command.y >= kit::ScreenHeight)
             std::abort();
         last_ms = command.at_ms;
         last_line = command.line;
     }
-    if (script.end_ms < last_ms || script.end_ms > kit::headless::MaxScriptMs) std::abort();
+    if (script.end_ms < last_ms || script.end_ms > tessera::headless::MaxScriptMs) std::abort();
     return 0;
 }

@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "puzzle/session_file.h"
-#include "shared/globals.h"
+#include "game/puzzle/session_file.h"
+#include "game/shared/globals.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The screen's size, as the game knows it once started.

@@ -9,7 +9,7 @@
 #include "app/event_loop.h"
 #include "media/assets.h"
 #include "menu_fixture.h"
-#include "platform/core/clock.h"
+#include "kit/core/clock.h"
 #include "puzzle/sliding.h"
 
 namespace menu_test {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "app/startup.h"
-#include "platform/host.h"
-#include "platform/kit.h"
+#include "kit/host.h"
+#include "kit/kit.h"
 #include "shared/globals.h"
 #include "test_host.h"
 

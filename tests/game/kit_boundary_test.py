@@ -27,14 +27,14 @@ def compiles(source):
 
 class KitBoundaryTest(unittest.TestCase):
     def test_the_kit_and_the_game_folders_are_reachable(self):
-        ok, errors = compiles('#include "platform/kit.h"\n#include "app/tessera.h"\n#include "shared/pstring.h"\n'
+        ok, errors = compiles('#include "kit/kit.h"\n#include "app/tessera.h"\n#include "shared/pstring.h"\n'
                               'int probe() { return kit::ScreenWidth; }\n')
         self.assertTrue(ok, errors)
 
     def test_everything_else_of_the_machine_is_refused(self):
         refused = {
-            "the kit's core": '#include "platform/core/internal.h"\n',
-            "a front end's host": '#include "platform/host.h"\n',
+            "the kit's core": '#include "kit/core/internal.h"\n',
+            "a front end's host": '#include "kit/host.h"\n',
             "the desktop's library": "#include <SDL2/SDL.h>\n",
             "the C library's I/O": '#include <cstdio>\nvoid probe() { printf("x"); }\n',
         }

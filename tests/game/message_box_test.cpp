@@ -11,7 +11,7 @@
 
 #include "media/assets.h"
 #include "menu_fixture.h"
-#include "platform/core/clock.h"
+#include "kit/core/clock.h"
 
 namespace menu_test {
 namespace {

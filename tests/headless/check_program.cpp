@@ -21,8 +21,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/runner.h"
-#include "platform/kit.h"
+#include "frontends/headless/runner.h"
+#include "kit/kit.h"
 
 namespace {
 
@@ -230,4 +230,4 @@ std::string check_state_members() {
 
 }  // namespace
 
-int main(int argc, char** argv) { return kit::headless::run_headless(argc, argv, check_main, check_state_members); }
+int main(int argc, char** argv) { return tessera::headless::run_headless(argc, argv, check_main, check_state_members); }

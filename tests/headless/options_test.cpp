@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/options.h"
+#include "frontends/headless/options.h"
 
-namespace kit::headless {
+namespace tessera::headless {
 namespace {
 
 Options parse(std::initializer_list<const char*> arguments) {
@@ -145,4 +145,4 @@ INSTANTIATE_TEST_SUITE_P(
                     BadOptions{{"--shuffle", "4294967296"}, "--shuffle"}));
 
 }  // namespace
-}  // namespace kit::headless
+}  // namespace tessera::headless

@@ -16,9 +16,9 @@
 #include <set>
 #include <string>
 
-#include "platform/headless/output_file.h"
+#include "frontends/headless/output_file.h"
 
-namespace kit::headless {
+namespace tessera::headless {
 namespace {
 
 namespace fs = std::filesystem;
@@ -190,4 +190,4 @@ TEST_F(OutputFile, AFileThatMayNotBeWrittenIsNotReplaced) {
 }
 
 }  // namespace
-}  // namespace kit::headless
+}  // namespace tessera::headless

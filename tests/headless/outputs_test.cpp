@@ -5,12 +5,12 @@
 
 #include <string>
 
-#include "platform/headless/dump_writer.h"
-#include "platform/headless/sound_log.h"
-#include "platform/headless/text_screen.h"
-#include "platform/host.h"
+#include "frontends/headless/dump_writer.h"
+#include "frontends/headless/sound_log.h"
+#include "frontends/headless/text_screen.h"
+#include "kit/host.h"
 
-namespace kit::headless {
+namespace tessera::headless {
 namespace {
 
 using Json = nlohmann::ordered_json;
@@ -90,4 +90,4 @@ TEST(SoundLog, OneLinePerSoundInWholeMilliseconds) {
 TEST(SoundLog, EmptyWhenNothingPlayed) { EXPECT_EQ(SoundLog().text(5'000'000), ""); }
 
 }  // namespace
-}  // namespace kit::headless
+}  // namespace tessera::headless

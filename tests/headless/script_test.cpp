@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "platform/headless/script.h"
+#include "frontends/headless/script.h"
 
-namespace kit::headless {
+namespace tessera::headless {
 namespace {
 
 TEST(Script, CommandsGetTheSumOfTheWaitsBeforeThem) {
@@ -202,4 +202,4 @@ TEST(Script, RefusesWaitsBeyondTheClock) {
 }
 
 }  // namespace
-}  // namespace kit::headless
+}  // namespace tessera::headless

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/built_in_files.h"
+#include "kit/core/built_in_files.h"
 #include "test_host.h"
 
 namespace {

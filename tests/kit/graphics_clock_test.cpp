@@ -1,7 +1,7 @@
 // What graphics work costs on the kit's clock. The clock is virtual, so these
 // are exact checks of the cost model, not measurements.
 #include "graphics_fixture.h"
-#include "platform/core/clock.h"
+#include "kit/core/clock.h"
 
 namespace {
 

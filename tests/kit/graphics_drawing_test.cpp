@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "graphics_fixture.h"
-#include "platform/core/font_data.h"
+#include "kit/core/font_data.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/core/internal.h"
-#include "platform/kit.h"
+#include "kit/core/internal.h"
+#include "kit/kit.h"
 #include "test_host.h"
 
 namespace graphics_test {

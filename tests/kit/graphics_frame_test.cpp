@@ -1,7 +1,7 @@
 // What the front ends are given to show: the graphics screen through the
 // widened DAC, the text screen in the 8 x 16 font, and the mouse cursor.
 #include "graphics_fixture.h"
-#include "platform/core/font_data.h"
+#include "kit/core/font_data.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <array>
 
 #include "graphics_fixture.h"
-#include "platform/core/clock.h"
+#include "kit/core/clock.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // rectangle and nothing outside it; the closing screen's choices take about a
 // second or a little more of clock time.
 #include "graphics_fixture.h"
-#include "platform/core/clock.h"
+#include "kit/core/clock.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The PC keyboard's key words by key place, whatever front end reports the key.
-#include "platform/core/key_words.h"
+#include "kit/core/key_words.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The colour of the bars around the picture.
-#include "platform/core/letterbox_colour.h"
+#include "kit/core/letterbox_colour.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Pacing the kit's clock against the wall.
-#include "platform/core/pacer.h"
+#include "kit/core/pacer.h"
 
 #include <gtest/gtest.h>
 

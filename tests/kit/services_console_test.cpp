@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "platform/core/clock.h"
-#include "platform/core/internal.h"
+#include "kit/core/clock.h"
+#include "kit/core/internal.h"
 #include "test_host.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/clock.h"
-#include "platform/core/internal.h"
+#include "kit/core/clock.h"
+#include "kit/core/internal.h"
 #include "test_files.h"
 #include "test_host.h"
 

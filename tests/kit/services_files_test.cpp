@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/internal.h"
+#include "kit/core/internal.h"
 #include "test_files.h"
 #include "test_host.h"
 

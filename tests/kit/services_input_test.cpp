@@ -5,8 +5,8 @@
 #include <climits>
 #include <vector>
 
-#include "platform/core/clock.h"
-#include "platform/core/internal.h"
+#include "kit/core/clock.h"
+#include "kit/core/internal.h"
 #include "test_host.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/core/printer_device.h"
+#include "kit/core/printer_device.h"
 
 #include "test_files.h"
 

@@ -6,9 +6,9 @@
 #include <random>
 #include <vector>
 
-#include "platform/core/clock.h"
-#include "platform/core/internal.h"
-#include "platform/core/voice.h"
+#include "kit/core/clock.h"
+#include "kit/core/internal.h"
+#include "kit/core/voice.h"
 #include "test_host.h"
 
 namespace {

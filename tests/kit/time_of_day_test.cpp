@@ -1,6 +1,6 @@
 // The time of day a front end tells the game: its start moved on by the
 // clock, carrying hundredths into seconds and so on, and wrapping at midnight.
-#include "platform/core/time_of_day.h"
+#include "kit/core/time_of_day.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include <span>
 
 #include "companion/own_picture/convert_file.h"
-#include "platform/files/whole_file.h"
+#include "kit/files/whole_file.h"
 
 int main(int argc, char** argv) {
     if (argc != 3) {

@@ -215,13 +215,13 @@ class CopyrightTest(unittest.TestCase):
 
     def test_each_work_is_under_its_licence_with_its_credit(self):
         cases = (
-            ("platform/desktop/main.cpp", "Expat", "The Tessera developers"),
+            ("frontends/desktop/main.cpp", "Expat", "The Tessera developers"),
             ("assets/sound3.voc", "Expat", "The Tessera developers"),
             ("assets/title.pcx", "Expat", "The Tessera developers"),
             ("assets/earth.pcx", "public-domain", "NASA"),
             ("assets/rocks.pcx", "CC-BY-4.0", "Aitzol Berasategi"),
             ("assets/grass.pcx", "CC0-1.0", "Clemens Engelhardt"),
-            ("platform/core/font_data.cpp", "public-domain", "console fonts"),
+            ("kit/core/font_data.cpp", "public-domain", "console fonts"),
         )
         for path, licence, credit in cases:
             with self.subTest(path=path):

@@ -14,7 +14,7 @@
 #include <sstream>
 #include <string>
 
-#include "platform/files/whole_file.h"
+#include "kit/files/whole_file.h"
 #include "solver/table_cache.h"
 #include "solver/pattern_db.h"
 #include "solver/tables.h"

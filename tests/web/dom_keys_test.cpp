@@ -1,6 +1,6 @@
 // A browser's key events (KeyboardEvent.code and .key) as the PC keyboard's
 // key words.
-#include "platform/web/dom_keys.h"
+#include "frontends/web/dom_keys.h"
 
 #include <gtest/gtest.h>
 
@@ -9,16 +9,16 @@
 
 namespace {
 
-using kit::web::bios_key_word_for_event;
-using kit::web::pc_key_for_code;
+using tessera::web::bios_key_word_for_event;
+using tessera::web::pc_key_for_code;
 
 constexpr uint32_t None = 0;
-constexpr uint32_t Shift = kit::web::ShiftBit;
-constexpr uint32_t Ctrl = kit::web::CtrlBit;
-constexpr uint32_t Alt = kit::web::AltBit;
-constexpr uint32_t Caps = kit::web::CapsLockBit;
-constexpr uint32_t Num = kit::web::NumLockBit;
-constexpr uint32_t Meta = kit::web::MetaBit;
+constexpr uint32_t Shift = tessera::web::ShiftBit;
+constexpr uint32_t Ctrl = tessera::web::CtrlBit;
+constexpr uint32_t Alt = tessera::web::AltBit;
+constexpr uint32_t Caps = tessera::web::CapsLockBit;
+constexpr uint32_t Num = tessera::web::NumLockBit;
+constexpr uint32_t Meta = tessera::web::MetaBit;
 
 struct EventCase {
     const char* name;

@@ -13,7 +13,7 @@ const { chromium } = require('playwright-core');
 const Root = path.resolve(__dirname, '..', '..');
 const PageDir = process.env.TESSERA_WEB_PAGE || path.join(Root, 'build', 'web', 'page');
 const Chromium = process.env.TESSERA_CHROMIUM || '/usr/bin/chromium';
-const Headless = process.env.TESSERA_HEADLESS || path.join(Root, 'build', 'release', 'platform', 'headless', 'tessera-headless');
+const Headless = process.env.TESSERA_HEADLESS || path.join(Root, 'build', 'release', 'frontends', 'headless', 'tessera-headless');
 const ChromiumArgs = ['--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update',
                       '--disable-sync', '--no-first-run'];
 

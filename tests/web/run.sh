@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 
 bash tools/web.sh --build-only
-headless="${TESSERA_HEADLESS:-build/release/platform/headless/tessera-headless}"
+headless="${TESSERA_HEADLESS:-build/release/frontends/headless/tessera-headless}"
 if [ ! -x "$headless" ]; then
   cmake --preset release >/dev/null
   cmake --build --preset release --target tessera-headless

@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/core/internal.h"
-#include "platform/kit.h"
+#include "kit/core/internal.h"
+#include "kit/kit.h"
 #include "test_host.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "platform/core/internal.h"
-#include "platform/core/voice.h"
+#include "kit/core/internal.h"
+#include "kit/core/voice.h"
 #include "test_host.h"
 
 namespace {

@@ -1,0 +1,339 @@
+// Pacing: the kit's clock runs as fast as the machine can until it is ahead
+// of the wall, then the host sleeps; SDL's queue is looked at every few
+// milliseconds of wall time. When the game only polls, the host blocks in SDL
+// until input arrives or the next deadline, so a waiting game costs no CPU.
+// Input reaches the machine as a replay of the recording would hand it over
+// (see InputSchedule), and a waiting game's clock moves only to that input or
+// to the deadline, as the replay's does.
+#include "frontends/desktop/desktop_host.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+
+#include "kit/files/quoted.h"
+#include "kit/core/letterbox_colour.h"
+#include "kit/core/time_of_day.h"
+#include "frontends/desktop/key_map.h"
+#include "frontends/desktop/screenshot.h"
+#include "frontends/desktop/wall_clock.h"
+#include "frontends/desktop/window_memory.h"
+
+namespace tessera::desktop {
+namespace {
+
+int timeout_ms(int64_t ns) {
+    int64_t ms = (ns + 999'999) / 1'000'000;
+    return static_cast<int>(std::clamp<int64_t>(ms, 0, INT_MAX));
+}
+
+}  // namespace
+
+DesktopHost::DesktopHost(Window& window, kit::core::PrinterDevice printer, std::unique_ptr<std::ostream> recording)
+    : window_(window),
+      printer_(std::move(printer)),
+      recording_file_(std::move(recording)),
+      router_(schedule_, [this](int x, int y) { return window_.to_screen(x, y); }) {
+    if (recording_file_) recorder_ = std::make_unique<InputRecorder>(*recording_file_);
+    // At most one frame a display refresh: a renderer's presents wait for
+    // it, and the window's own pixels are not seen more often either.
+    show_interval_ns_ = window_.is_open() ? window_.frame_interval_ns() : 0;
+    // The largest frame: the text screen in its 8 x 16 cells.
+    frame_pixels_.resize(size_t{kit::core::TextColumns} * kit::core::TextCellWidth * kit::core::TextRows *
+                         kit::core::TextCellHeight);
+}
+
+void DesktopHost::keep_files(std::string screenshot_folder, std::string window_place_file) {
+    screenshot_folder_ = std::move(screenshot_folder);
+    window_place_file_ = std::move(window_place_file);
+}
+
+void DesktopHost::begin(const std::vector<std::string>& game_arguments, bool sound_present, double speed) {
+    // The first frame is ready as soon as the machine is: the window is
+    // mapped now, not after the game's first work has been paced out.
+    if (window_.is_open()) show_frame();
+    int64_t now = steady_now_ns();
+    pacer_ = kit::core::Pacer(now - kit::core::clock_ns());
+    last_poll_wall_ns_ = now;
+    start_time_ = local_time_of_day();
+    if (recorder_) recorder_->header(game_arguments, sound_present, speed, format_time_of_day(start_time_));
+}
+
+// ---------------------------------------------------------------- the clock
+
+void DesktopHost::service() {
+    deliver_due_input();
+    int64_t now = steady_now_ns();
+    if (frame_pending_) show_frame_when_due(now);
+    // Ahead of the wall: wait, still answering the window meanwhile.
+    for (int64_t ahead; (ahead = pacer_.sleep_before(kit::core::clock_ns(), now)) > 0; now = steady_now_ns())
+        wait_for_event(ahead);
+    if (now - last_poll_wall_ns_ >= PollIntervalNs) {
+        last_poll_wall_ns_ = now;
+        handle_events(nullptr, kit::core::clock_ns());
+        if (audio_check_wall_ns_ >= 0 && now >= audio_check_wall_ns_) settle_audio();
+    }
+    if (close_requested_ && steady_now_ns() - close_requested_wall_ns_ >= CloseGraceNs) end_on_close();
+}
+
+// The program ends as a normal end does. A game that only waits for input is
+// between its file operations; a busy one gets a moment to finish what it
+// does, so a file it is writing (created, written, closed in a row) is never
+// cut off between create and write.
+void DesktopHost::end_on_close() {
+    if (ending_) return;
+    ending_ = true;
+    kit::halt(0);
+}
+
+void DesktopHost::idle(int64_t deadline_ns) {
+    if (close_requested_) end_on_close();
+    int64_t clock = kit::core::clock_ns();
+    if (frame_pending_) show_frame();
+    if (deadline_ns <= clock) return;
+
+    // Nothing changes for the game until input comes or the wall reaches the
+    // deadline: wait here, answering the window meanwhile.
+    while (schedule_.empty() && !close_requested_) {
+        int64_t now = steady_now_ns();
+        int64_t wall_clock = pacer_.clock_at(now);
+        if (wall_clock >= deadline_ns) break;
+        int64_t wait_ns = std::min(deadline_ns - wall_clock, LongestIdleNs);
+        if (audio_check_wall_ns_ >= 0) wait_ns = std::min(wait_ns, std::max<int64_t>(audio_check_wall_ns_ - now, 0));
+        // The title's time ticks, a hint's outline goes, a hint comes.
+        if (const int64_t change = look_beside(wall_clock); change != INT64_MAX)
+            wait_ns = std::min(wait_ns, std::max<int64_t>(change - wall_clock, 0));
+        if (frame_pending_) show_frame();
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, timeout_ms(wait_ns)) == 1) {
+            // Input counts as taken when the wall says, never before the clock.
+            handle_events(&event, std::clamp(pacer_.clock_at(steady_now_ns()), clock, deadline_ns));
+        }
+        if (audio_check_wall_ns_ >= 0 && steady_now_ns() >= audio_check_wall_ns_) settle_audio();
+    }
+    last_poll_wall_ns_ = steady_now_ns();
+    if (close_requested_) end_on_close();
+
+    // The clock goes to the input's moment, or to the deadline if that is first.
+    int64_t reached = deadline_ns;
+    if (auto due = schedule_.next_due()) reached = std::min(reached, *due);
+    kit::core::advance_to(std::max(reached, clock));
+    deliver_due_input();
+}
+
+int64_t DesktopHost::look_beside(int64_t clock_ns) {
+    return beside() ? beside()->look_while_waiting(clock_ns) : INT64_MAX;
+}
+
+// ---------------------------------------------------------------- input
+
+bool DesktopHost::wait_for_event(int64_t timeout_ns) {
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, timeout_ms(timeout_ns)) != 1) return false;
+    handle_events(&event, kit::core::clock_ns());
+    return true;
+}
+
+void DesktopHost::handle_events(const SDL_Event* first, int64_t clock_ns) {
+    schedule_.taken_at(clock_ns);
+    FrontEndRequests requests;
+    if (first) router_.handle(*first, requests);
+    SDL_Event event;
+    while (SDL_PollEvent(&event) == 1) router_.handle(event, requests);
+    router_.end_batch();
+    carry_out(requests);
+}
+
+void DesktopHost::carry_out(const FrontEndRequests& requests) {
+    if (take_dropped_)
+        for (const std::string& path : requests.dropped_files) take_dropped_(path);
+    if (requests.close && !close_requested_) {
+        close_requested_ = true;
+        close_requested_wall_ns_ = steady_now_ns();
+    }
+    if (requests.toggle_fullscreen) window_.toggle_fullscreen();
+    if (requests.screenshot) save_screenshot();
+    if (requests.textures_lost) window_.drop_textures();
+    if (requests.textures_lost || (frame_pending_ && requests.redraw)) {
+        show_frame();
+    } else if (requests.redraw || requests.toggle_fullscreen) {
+        window_.show_again();
+    }
+}
+
+void DesktopHost::deliver_due_input() {
+    for (const TimedInput& input : schedule_.take_due(kit::core::clock_ns())) deliver(input);
+}
+
+void DesktopHost::deliver(const TimedInput& input) {
+    switch (input.kind) {
+    case TimedInput::Kind::Move:
+        pointer_x_ = input.x;
+        pointer_y_ = input.y;
+        this->input().pointer_moved(input.x, input.y);
+        if (recorder_) recorder_->pointer_moved(input.due_ns, input.x, input.y);
+        break;
+    case TimedInput::Kind::Buttons: {
+        uint8_t before = buttons_;
+        buttons_ = input.buttons;
+        this->input().buttons_changed(input.buttons);
+        if (recorder_) recorder_->buttons_changed(input.due_ns, before, input.buttons, pointer_x_, pointer_y_);
+        break;
+    }
+    case TimedInput::Kind::Key:
+        // A key taken beside the game is not the game's: a press given for
+        // it is recorded as a click.
+        if (this->input().key_pressed(input.key_word) && recorder_)
+            recorder_->key_typed(input.due_ns, input.key_word);
+        break;
+    case TimedInput::Kind::KeyRelease:
+        this->input().key_released(input.key_word);
+        break;
+    case TimedInput::Kind::Middle:
+        this->input().middle_button(input.down);
+        break;
+    }
+}
+
+void DesktopHost::press_for_companion(int x, int y) {
+    // Never a press on top of the player's own.
+    if (buttons_ & 1) return;
+    std::pair<int, int> back = schedule_.last_point().value_or(std::pair{pointer_x_, pointer_y_});
+    schedule_.taken_at(kit::core::clock_ns());
+    schedule_.pointer_moved(x, y);
+    schedule_.buttons_changed(static_cast<uint8_t>(buttons_ | 1));
+    schedule_.buttons_changed(buttons_);
+    schedule_.pointer_moved(back.first, back.second);
+}
+
+void DesktopHost::set_title(const std::string& title) {
+    if (SDL_Window* window = SDL_GetWindowFromID(window_.window_id())) SDL_SetWindowTitle(window, title.c_str());
+}
+
+// ---------------------------------------------------------------- frames
+
+void DesktopHost::present() {
+    frame_pending_ = true;
+    show_frame_when_due(steady_now_ns());
+}
+
+// A renderer that waits for the display's retrace gets at most one frame a
+// retrace, so presenting never holds the game back; the newest frame waits
+// for its turn.
+void DesktopHost::show_frame_when_due(int64_t wall_ns) {
+    if (wall_ns - last_show_wall_ns_ >= show_interval_ns_) show_frame();
+}
+
+void DesktopHost::show_frame() {
+    frame_pending_ = false;
+    int width = 0, height = 0;
+    // What is beside the game is drawn over the screen, below the cursor.
+    if (const uint8_t* layer = beside() ? beside()->layer(kit::core::clock_ns()) : nullptr)
+        kit::core::render_rgba_from(layer, frame_pixels_.data(), width, height);
+    else
+        kit::core::render_rgba(frame_pixels_.data(), width, height);
+    window_.show(frame_pixels_.data(), width, height, kit::core::letterbox_colour(kit::core::frame()));
+    last_show_wall_ns_ = steady_now_ns();
+}
+
+int64_t DesktopHost::settle_audio() {
+    int64_t now = steady_now_ns();
+    int64_t next = audio_.settle(now);
+    audio_check_wall_ns_ = next < 0 ? -1 : now + next;
+    return next;
+}
+
+void DesktopHost::save_screenshot() {
+    if (screenshot_folder_.empty()) return;
+    std::string error;
+    std::string path = tessera::desktop::save_screenshot(screenshot_folder_, kit::core::indexed_frame(), error);
+    if (path.empty())
+        std::fprintf(stderr, "tessera: cannot save the screen: %s\n", tessera::files::quoted(error).c_str());
+    else
+        std::fprintf(stderr, "tessera: the screen is saved in %s\n", tessera::files::quoted(path).c_str());
+}
+
+void DesktopHost::remember_window_place() {
+    if (window_place_file_.empty() || !window_.mapped()) return;
+    std::string problem;
+    if (!save_window_place(window_place_file_, window_.place(), problem)) std::fprintf(stderr, "%s\n", problem.c_str());
+}
+
+// ---------------------------------------------------------------- devices
+
+void DesktopHost::sound_started(const uint8_t* samples, uint32_t count, uint32_t rate, uint32_t) {
+    audio_.play(samples, count, rate);
+    // Asked again once it should have played out.
+    audio_check_wall_ns_ = steady_now_ns();
+}
+
+void DesktopHost::sound_stopped(bool early) {
+    if (early) audio_.stop();
+}
+
+bool DesktopHost::printer_write(std::string_view bytes) { return printer_.write(bytes); }
+
+// The time the run started at, moved on by the clock, as a replay of its
+// recording reads it: the closing screen's choice of wipe then replays too.
+kit::TimeOfDay DesktopHost::time_of_day() { return kit::core::time_of_day_after(start_time_, kit::core::clock_ns()); }
+
+DesktopHost::Dismissal DesktopHost::wait_for_dismissal(Window& window) {
+    for (;;) {
+        SDL_Event event;
+        if (SDL_WaitEvent(&event) != 1) return Dismissal::Close;
+        switch (event.type) {
+        case SDL_QUIT:
+            return Dismissal::Close;
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_CLOSE) return Dismissal::Close;
+            if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                event.window.event == SDL_WINDOWEVENT_RESTORED)
+                window.show_again();
+            break;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+            window.show_again();
+            break;
+        case SDL_KEYDOWN: {
+            const SDL_Keysym& key = event.key.keysym;
+            if (is_fullscreen_toggle(key.sym, key.mod)) {
+                if (!event.key.repeat) window.toggle_fullscreen();
+                break;
+            }
+            // A modifier alone types nothing; nor does a key held from before.
+            if (event.key.repeat || bios_key_word(key.scancode, key.sym, key.mod) == 0) break;
+            return Dismissal::Key;
+        }
+        default:
+            break;
+        }
+    }
+}
+
+void DesktopHost::end(int code) {
+    // A run that fails leaves its report on the text screen, and the closing
+    // screen may leave lines after the player's answer (a print that failed):
+    // they stay in the window until the player has read them, as they stayed
+    // on the screen the program left behind, not only on standard output.
+    if ((code != 0 || kit::core::text_left_to_read()) && window_.mapped() && !close_requested_) {
+        show_frame();
+        wait_for_dismissal(window_);
+    }
+    if (recorder_) recorder_->finish(kit::core::clock_ns(), code);
+    recorder_.reset();
+    recording_file_.reset();
+    audio_.close();
+    remember_window_place();
+    window_.close();
+    // The window is gone before a spooler is waited for: however long it
+    // takes (at most its patience), the player is not kept.
+    if (printer_.job_open() && !printer_.finish())
+        std::fprintf(stderr, "tessera: the print job failed: %s\n", tessera::files::quoted(printer_.failure()).c_str());
+    SDL_Quit();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::exit(code);
+}
+
+}  // namespace tessera::desktop

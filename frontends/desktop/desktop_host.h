@@ -1,0 +1,121 @@
+// The kit's host in a desktop window: paces the clock against the wall,
+// feeds the window's input to the machine, shows its frames, plays its sounds
+// and reaches the printer.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "kit/core/pacer.h"
+#include "kit/core/printer_device.h"
+#include "frontends/desktop/audio.h"
+#include "frontends/desktop/event_router.h"
+#include "frontends/desktop/input_schedule.h"
+#include "frontends/desktop/recorder.h"
+#include "frontends/desktop/window.h"
+#include "kit/host.h"
+
+namespace tessera::desktop {
+
+class DesktopHost final : public kit::core::FrontEndHost {
+public:
+    // Looks at SDL's queue at most this often while the game is busy.
+    static constexpr int64_t PollIntervalNs = 4'000'000;
+    // A game waiting with no deadline: the longest single wait in SDL.
+    static constexpr int64_t LongestIdleNs = 1'000'000'000;
+    // How long a busy game may run on after its window was closed.
+    static constexpr int64_t CloseGraceNs = 100'000'000;
+
+    // `recording` may be null (no TESSERA_RECORD).
+    DesktopHost(Window& window, kit::core::PrinterDevice printer, std::unique_ptr<std::ostream> recording);
+
+    // Where F12's pictures go, and the file the window's place is kept in
+    // when the program ends (empty: not kept).
+    void keep_files(std::string screenshot_folder, std::string window_place_file);
+
+    // The clock starts now: call right after kit::core::start. The window
+    // comes on the screen here, with the machine's screen as it is.
+    void begin(const std::vector<std::string>& game_arguments, bool sound_present, double speed);
+
+    // Shows `title` as the window's title.
+    void set_title(const std::string& title);
+    // Something beside the game changed what it draws over the screen.
+    void layer_changed() { frame_pending_ = true; }
+    // A left press at a screen point for the companion, handed over and
+    // recorded like the player's own; the pointer comes back after it.
+    void press_for_companion(int x, int y);
+    // What to do with a file dropped on the window (called from the host's
+    // calls, between the game's own).
+    void on_file_dropped(std::function<void(const std::string& path)> take) { take_dropped_ = std::move(take); }
+
+    void service() override;
+    void idle(int64_t deadline_ns) override;
+    void present() override;
+    void sound_started(const uint8_t* samples, uint32_t count, uint32_t rate, uint32_t image_size) override;
+    void sound_stopped(bool early) override;
+    bool printer_write(std::string_view bytes) override;
+    kit::TimeOfDay time_of_day() override;
+    [[noreturn]] void end(int code) override;
+    bool input_waiting() const override { return !schedule_.empty(); }
+
+    // What ended a wait for the player to dismiss the last screen.
+    enum class Dismissal { Key, Close };
+    // Keeps the window's last frame up (redrawn when uncovered or resized,
+    // full screen switched as ever) until a key is pressed or the window is
+    // closed.
+    static Dismissal wait_for_dismissal(Window& window);
+
+private:
+    // Hands the mouse driver and the BIOS keyboard the input that is due by
+    // the clock, and records it at the moment it was due.
+    void deliver_due_input();
+    void deliver(const TimedInput& input);
+    // Lets what is beside the game look at it while the wall is at `clock_ns`;
+    // when it next wants to.
+    int64_t look_beside(int64_t clock_ns);
+
+    // Handles `first` (when given) and everything else waiting in SDL's
+    // queue; machine input in them counts as taken at `clock_ns`.
+    void handle_events(const SDL_Event* first, int64_t clock_ns);
+    void carry_out(const FrontEndRequests& requests);
+    void end_on_close();
+    // Waits up to `timeout_ns` for an event; true when one came (and was handled).
+    bool wait_for_event(int64_t timeout_ns);
+    void show_frame();
+    void show_frame_when_due(int64_t wall_ns);
+    void save_screenshot();
+    void remember_window_place();
+    // Lets the audio device pause or close; when it wants to be asked again.
+    int64_t settle_audio();
+
+    Window& window_;
+    AudioOutput audio_;
+    kit::core::PrinterDevice printer_;
+    std::unique_ptr<std::ostream> recording_file_;
+    std::unique_ptr<InputRecorder> recorder_;
+    InputSchedule schedule_;
+    EventRouter router_;
+    kit::core::Pacer pacer_;
+    kit::TimeOfDay start_time_;  // the time of day at clock 0
+    int64_t last_poll_wall_ns_ = 0;
+    int64_t last_show_wall_ns_ = 0;
+    int64_t show_interval_ns_ = 0;   // the display's retrace period when presents wait for it
+    bool frame_pending_ = false;
+    bool close_requested_ = false;
+    int64_t close_requested_wall_ns_ = 0;
+    bool ending_ = false;
+    int pointer_x_ = kit::ScreenWidth / 2, pointer_y_ = kit::ScreenHeight / 2;
+    uint8_t buttons_ = 0;
+    std::vector<uint32_t> frame_pixels_;
+    std::string screenshot_folder_;
+    std::string window_place_file_;
+    int64_t audio_check_wall_ns_ = -1;  // when settle_audio wants to run again
+    std::function<void(const std::string&)> take_dropped_;
+};
+
+}  // namespace tessera::desktop

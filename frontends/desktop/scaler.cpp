@@ -1,0 +1,111 @@
+#include "frontends/desktop/scaler.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace tessera::desktop {
+
+std::vector<Tap> area_taps(int source, int view) {
+    std::vector<Tap> taps;
+    if (source <= 0 || view <= 0) return taps;
+    taps.resize(static_cast<size_t>(view));
+    // View pixel o covers [o * source, (o + 1) * source) in units of
+    // 1 / view of a frame pixel.
+    for (int64_t o = 0; o < view; ++o) {
+        int64_t from = o * source, to = from + source;
+        int64_t first = from / view;
+        int64_t edge = (first + 1) * view;
+        Tap tap{static_cast<int>(first), 256};
+        if (to > edge && first + 1 < source) {
+            // Across an edge: the share left of it. A view pixel wider than a
+            // frame pixel (a window smaller than the frame) takes its first two.
+            tap.weight = static_cast<int>(((edge - from) * 256 * 2 + source) / (int64_t{source} * 2));
+            if (tap.weight <= 0) tap = Tap{static_cast<int>(first + 1), 256};
+        }
+        taps[static_cast<size_t>(o)] = tap;
+    }
+    return taps;
+}
+
+void Scaler::configure(int width, int height, int view_w, int view_h) {
+    width_ = std::max(width, 0);
+    height_ = std::max(height, 0);
+    view_w_ = std::max(view_w, 0);
+    view_h_ = std::max(view_h, 0);
+    columns_ = area_taps(width_, view_w_);
+    rows_ = area_taps(height_, view_h_);
+    last_.assign(static_cast<size_t>(width_) * height_, 0);
+    wide_rows_.assign(static_cast<size_t>(height_) * view_w_, 0);
+    have_last_ = false;
+}
+
+Rect Scaler::changed_box(const uint32_t* frame) const {
+    if (!have_last_) return Rect{0, 0, width_, height_};
+    int top = -1, bottom = -1, left = width_, right = -1;
+    for (int y = 0; y < height_; ++y) {
+        const uint32_t* now = frame + static_cast<size_t>(y) * width_;
+        const uint32_t* before = last_.data() + static_cast<size_t>(y) * width_;
+        if (std::memcmp(now, before, sizeof(uint32_t) * static_cast<size_t>(width_)) == 0) continue;
+        if (top < 0) top = y;
+        bottom = y;
+        int x = 0;
+        while (now[x] == before[x]) ++x;
+        left = std::min(left, x);
+        x = width_ - 1;
+        while (now[x] == before[x]) --x;
+        right = std::max(right, x);
+    }
+    if (top < 0) return Rect{};
+    return Rect{left, top, right - left + 1, bottom - top + 1};
+}
+
+void Scaler::reach(const std::vector<Tap>& taps, int first, int last, int& from, int& to) {
+    from = -1;
+    to = -2;
+    for (int o = 0; o < static_cast<int>(taps.size()); ++o) {
+        const Tap& tap = taps[static_cast<size_t>(o)];
+        int tap_last = tap.first + (tap.weight < 256 ? 1 : 0);
+        if (tap.first > last) break;
+        if (tap_last < first) continue;
+        if (from < 0) from = o;
+        to = o;
+    }
+}
+
+Rect Scaler::update(const uint32_t* frame, uint32_t* out, int out_pitch) {
+    if (width_ == 0 || height_ == 0 || view_w_ == 0 || view_h_ == 0) return Rect{};
+    Rect box = changed_box(frame);
+    if (box.w <= 0 || box.h <= 0) return Rect{};
+    int x0, x1, y0, y1;
+    reach(columns_, box.x, box.x + box.w - 1, x0, x1);
+    reach(rows_, box.y, box.y + box.h - 1, y0, y1);
+    if (x0 < 0 || y0 < 0) return Rect{};
+
+    // The changed frame rows, scaled across for the view columns they reach.
+    for (int y = box.y; y < box.y + box.h; ++y) {
+        const uint32_t* row = frame + static_cast<size_t>(y) * width_;
+        uint32_t* wide = wide_rows_.data() + static_cast<size_t>(y) * view_w_;
+        for (int x = x0; x <= x1; ++x) {
+            const Tap& tap = columns_[static_cast<size_t>(x)];
+            wide[x] = tap.weight >= 256 ? row[tap.first] : blend(row[tap.first], row[tap.first + 1], tap.weight);
+        }
+    }
+    // The view rows they reach, each a copy or a blend of two wide rows.
+    size_t span = static_cast<size_t>(x1 - x0 + 1);
+    for (int y = y0; y <= y1; ++y) {
+        const Tap& tap = rows_[static_cast<size_t>(y)];
+        const uint32_t* upper = wide_rows_.data() + static_cast<size_t>(tap.first) * view_w_ + x0;
+        uint32_t* target = out + static_cast<size_t>(y) * out_pitch + x0;
+        if (tap.weight >= 256) {
+            std::memcpy(target, upper, span * sizeof(uint32_t));
+        } else {
+            const uint32_t* lower = upper + view_w_;
+            for (size_t x = 0; x < span; ++x) target[x] = blend(upper[x], lower[x], tap.weight);
+        }
+    }
+    std::memcpy(last_.data(), frame, sizeof(uint32_t) * last_.size());
+    have_last_ = true;
+    return Rect{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+}
+
+}  // namespace tessera::desktop

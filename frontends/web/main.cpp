@@ -1,0 +1,112 @@
+// tessera.js and tessera.wasm: the game in a browser page. The page
+// (index.html, tessera-page.js) instantiates the module once for every run,
+// with the game's command line taken from its query string, and the
+// companion's settings as the environment (TESSERA_COMPANION, TESSERA_SHUFFLE).
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "game/app/game_view.h"
+#include "game/app/tessera.h"
+#include "companion/companion_host.h"
+#include "kit/core/built_in_files.h"
+#include "frontends/common/settings.h"
+#include "kit/host.h"
+#include "frontends/web/page_hooks.h"
+#include "frontends/web/page_pictures.h"
+#include "frontends/web/web_host.h"
+
+extern "C" {
+int web_sound_available();
+int web_hint_post(const int* board, int cells);
+int web_measure_post(const int* board, int cells);
+void web_set_title(const char* title);
+// The page's buttons and status line: a JSON object (see PageDisplay).
+void web_set_status(const char* json);
+void web_keep_records(const char* folder);
+}
+
+namespace {
+
+// The companion on the page: its title is the page's; a win has written the
+// records, whose folder the page then keeps in the browser's storage.
+class PageDisplay final : public tessera::companion::Display {
+public:
+    explicit PageDisplay(tessera::web::WebHost& host) : host_(host) {}
+    void show_status(const tessera::companion::Status& status) override {
+        web_set_title(status.title.c_str());
+        // ---- page status (begin): what the page's buttons and status line follow.
+        {
+            auto flag = [](bool value) { return value ? "true" : "false"; };
+            std::string json = "{\"title\": \"";
+            for (char c : status.title)
+                if (static_cast<unsigned char>(c) >= 0x20) json += (c == '"' || c == '\\') ? std::string{'\\', c} : std::string{c};
+            json = json + "\", \"game_on\": " + flag(status.game_on) + ", \"board_play\": " + flag(status.board_play) +
+                   ", \"thinking\": " + flag(status.thinking) + ", \"won\": " + flag(status.won) +
+                   ", \"hint_tile\": " + std::to_string(status.hint_tile) + ", \"can_undo\": " + flag(status.can_undo) + "}";
+            web_set_status(json.c_str());
+        }
+        // ---- page status (end)
+        if (status.won && !won_kept_) web_keep_records(tessera::web::RecordsFolder);
+        won_kept_ = status.won;
+    }
+    void show_layer() override { host_.show_frame(); }
+
+private:
+    tessera::web::WebHost& host_;
+    bool won_kept_ = false;
+};
+
+// Beside the game unless the page was asked for the game alone; hints and
+// measures are thought out by the page's worker, records and own pictures
+// kept in the page's storage.
+std::optional<tessera::companion::Options> page_companion(bool on) {
+    if (!on) return std::nullopt;
+    tessera::companion::Options options;
+    options.records_path = tessera::web::RecordsPath;
+    options.own_pictures_folder = tessera::web::own_pictures_folder();
+    options.post_hint = [](const tessera::companion::Numbers& board) {
+        return web_hint_post(board.data(), static_cast<int>(board.size())) != 0;
+    };
+    options.post_measure = [](const tessera::companion::Numbers& board) {
+        return web_measure_post(board.data(), static_cast<int>(board.size())) != 0;
+    };
+    return options;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Emscripten starts with a mask that takes every permission away (0777):
+    // a file the program creates could not be read back to be kept.
+    ::umask(022);
+    static tessera::web::WebHost host;
+    std::vector<std::string> problems;
+    const tessera::frontends::CompanionChoice choice =
+        tessera::frontends::companion_choice(std::getenv("TESSERA_COMPANION"), std::getenv("TESSERA_SHUFFLE"), problems);
+    for (const std::string& problem : problems) std::cerr << problem << std::endl;
+    static PageDisplay display(host);
+    static tessera::companion::CompanionHost beside(host, display,
+                                                    tessera::companion::GameHooks{Game_View, Seed_Random_From, Replace_Picture},
+                                                    page_companion(choice.on), choice.shuffle_seed, std::cerr);
+    host.receive_hints([](tessera::web::WebHost::SolverAnswer reply) {
+        tessera::companion::HintAnswer answer{std::move(reply.board), std::move(reply.moves), std::move(reply.error),
+                                              reply.shortest};
+        if (reply.measure) beside.measure_delivered(std::move(answer));
+        else beside.hint_delivered(std::move(answer));
+    });
+    tessera::web::show_beside_in_read_backs(beside);
+    tessera::web::take_pictures_from_page(host, beside);
+    kit::core::Settings machine;
+    machine.sound_present = web_sound_available() != 0;
+    // The game's folder is the current directory, which the page made the
+    // folder it keeps in the browser's storage; the order form comes built in.
+    machine.built_in_files = kit::core::program_built_in_files();
+    kit::core::start(beside, machine, argc, argv);
+    host.begin();
+    Tessera_Main();
+}

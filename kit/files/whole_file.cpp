@@ -1,0 +1,352 @@
+#include "kit/files/whole_file.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+namespace tessera::files {
+namespace {
+
+// As many links in a row as the system itself follows before giving up.
+constexpr int MaxLinkHops = 40;
+constexpr mode_t AnyWriteBit = S_IWUSR | S_IWGRP | S_IWOTH;
+
+std::string error_text(int error) { return std::strerror(error); }
+
+// The rename reaches the disk with its folder. The file is in place either
+// way, so a folder that cannot be flushed changes nothing.
+void flush_folder(const std::string& path) {
+    const std::string folder = folder_of(path);
+    const int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) return;
+    (void)flush(dir);
+    ::close(dir);
+}
+
+mode_t creation_mask() {
+    // Read without changing it for good: the mask is the process's, and
+    // another thread could create a file in between, so only once.
+    static const mode_t mask = [] {
+        const mode_t m = ::umask(0);
+        ::umask(m);
+        return m;
+    }();
+    return mask;
+}
+
+}  // namespace
+
+bool flush(int fd) {
+    int synced;
+    do synced = ::fsync(fd);
+    while (synced != 0 && errno == EINTR);
+    // A file system that cannot flush (some virtual ones) has nothing more to do.
+    return synced == 0 || errno == EINVAL || errno == EROFS;
+}
+
+std::string folder_of(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+bool write_all(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t put = ::write(fd, bytes.data(), bytes.size());
+        if (put < 0 && errno == EINTR) continue;
+        if (put < 0) return false;
+        if (put == 0) {
+            errno = EIO;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<size_t>(put));
+    }
+    return true;
+}
+
+std::string write_target(const std::string& given, std::string& error) {
+    std::string path = given;
+    for (int hop = 0; hop <= MaxLinkHops; ++hop) {
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+        std::vector<char> target(256);
+        for (;;) {
+            const ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
+            if (length < 0) {
+                error = error_text(errno);
+                return {};
+            }
+            if (static_cast<size_t>(length) < target.size()) {
+                target.resize(static_cast<size_t>(length));
+                break;
+            }
+            target.resize(target.size() * 2);
+        }
+        std::string next(target.begin(), target.end());
+        if (next.empty()) {
+            error = error_text(ENOENT);
+            return {};
+        }
+        path = next.front() == '/' ? next : folder_of(path) + next;
+    }
+    error = error_text(ELOOP);
+    return {};
+}
+
+std::optional<Replacement> Replacement::begin(const std::string& path, std::string& error, mode_t new_mode) {
+    const std::string target = write_target(path, error);
+    if (target.empty()) return std::nullopt;
+
+    struct stat existing {};
+    const bool exists = ::stat(target.c_str(), &existing) == 0;
+    if (!exists && errno != ENOENT) {
+        error = error_text(errno);
+        return std::nullopt;
+    }
+    if (exists && S_ISDIR(existing.st_mode)) {
+        error = error_text(EISDIR);
+        return std::nullopt;
+    }
+    if (exists && !S_ISREG(existing.st_mode)) {
+        error = "not a regular file";
+        return std::nullopt;
+    }
+    // A file nobody may write is read-only for every user, root included; and
+    // a file this user may not write is not replaced behind its back either.
+    if (exists && ((existing.st_mode & AnyWriteBit) == 0 || ::access(target.c_str(), W_OK) != 0)) {
+        error = error_text(EACCES);
+        return std::nullopt;
+    }
+    // Likewise a folder nobody may write takes no new file.
+    struct stat folder {};
+    const std::string folder_path = folder_of(target).empty() ? "." : folder_of(target);
+    if (::stat(folder_path.c_str(), &folder) != 0) {
+        error = error_text(errno);
+        return std::nullopt;
+    }
+    if ((folder.st_mode & AnyWriteBit) == 0) {
+        error = error_text(EACCES);
+        return std::nullopt;
+    }
+
+    // A new name in the same folder, so that the rename replaces the old file
+    // in one step; exclusive creation leaves any other file alone.
+    std::string temporary = folder_of(target) + "." + target.substr(folder_of(target).size()) + ".XXXXXX";
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0) {
+        error = error_text(errno);
+        return std::nullopt;
+    }
+    Replacement replacement;
+    replacement.fd_ = fd;
+    replacement.temporary_ = std::move(temporary);
+    replacement.target_ = target;
+    // The old file's owner where the program may give it (as root), then its
+    // mode: a change of owner clears the set-id bits that the mode restores.
+    if (exists && (existing.st_uid != ::geteuid() || existing.st_gid != ::getegid()))
+        (void)!::fchown(fd, existing.st_uid, existing.st_gid);
+    const mode_t mode = exists ? (existing.st_mode & 07777) : (new_mode & ~creation_mask());
+    if (::fchmod(fd, mode) != 0) {
+        error = error_text(errno);
+        return std::nullopt;  // the destructor drops the new file
+    }
+    return replacement;
+}
+
+Replacement::Replacement(Replacement&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)),
+      temporary_(std::move(other.temporary_)),
+      target_(std::move(other.target_)) {
+    other.temporary_.clear();
+}
+
+Replacement& Replacement::operator=(Replacement&& other) noexcept {
+    if (this != &other) {
+        abandon();
+        fd_ = std::exchange(other.fd_, -1);
+        temporary_ = std::exchange(other.temporary_, std::string());
+        target_ = std::move(other.target_);
+    }
+    return *this;
+}
+
+Replacement::~Replacement() { abandon(); }
+
+bool Replacement::write(std::string_view bytes) { return fd_ >= 0 && write_all(fd_, bytes); }
+
+int Replacement::commit(bool keep_existing) {
+    if (fd_ < 0) return EBADF;
+    int error = flush(fd_) ? 0 : errno;
+    if (::close(std::exchange(fd_, -1)) != 0 && error == 0 && errno != EINTR) error = errno;
+    if (error == 0) {
+        // A link is a new name that refuses a taken one; the temporary name
+        // then goes, leaving the file under its own.
+        const bool placed = keep_existing ? ::link(temporary_.c_str(), target_.c_str()) == 0
+                                          : ::rename(temporary_.c_str(), target_.c_str()) == 0;
+        if (!placed) error = errno;
+    }
+    if (error != 0) {
+        abandon();
+        return error;
+    }
+    if (keep_existing) ::unlink(temporary_.c_str());
+    temporary_.clear();
+    flush_folder(target_);
+    return 0;
+}
+
+void Replacement::abandon() {
+    if (fd_ >= 0) ::close(std::exchange(fd_, -1));
+    if (!temporary_.empty()) ::unlink(temporary_.c_str());
+    temporary_.clear();
+}
+
+std::string replace_file(const std::string& path, std::string_view bytes, mode_t new_mode) {
+    std::string error;
+    std::optional<Replacement> replacement = Replacement::begin(path, error, new_mode);
+    if (!replacement) return error;
+    if (!replacement->write(bytes)) return error_text(errno);
+    const int failed = replacement->commit();
+    return failed == 0 ? std::string() : error_text(failed);
+}
+
+std::string make_folders(const std::string& given) {
+    if (given.empty()) return {};
+    std::string folder = given.back() == '/' ? given : given + "/";
+    for (size_t slash = folder.find('/', 1); slash != std::string::npos; slash = folder.find('/', slash + 1)) {
+        const std::string part = folder.substr(0, slash);
+        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return part + ": " + error_text(errno);
+    }
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) != 0) return given + ": " + error_text(errno);
+    if (!S_ISDIR(info.st_mode)) return given + ": " + error_text(ENOTDIR);
+    return {};
+}
+
+int open_regular(const std::string& path, int flags) {
+    // Non-blocking, so a FIFO with no writer cannot hold the open; the mode is
+    // looked at through the open file, so nothing can be swapped in between.
+    const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return -1;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        const int error = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+        ::close(fd);
+        errno = error;
+        return -1;
+    }
+    // Reads of a regular file never wait; blocking mode keeps them whole.
+    const int status = ::fcntl(fd, F_GETFL);
+    if (status >= 0) (void)::fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
+    return fd;
+}
+
+ReadFile read_file(const std::string& path, size_t max_bytes) {
+    ReadFile file;
+    const int fd = open_regular(path, O_RDONLY);
+    if (fd < 0) {
+        if (errno == ENOENT) return file;
+        file.found = true;
+        file.error = errno == EINVAL ? "not a regular file" : error_text(errno);
+        return file;
+    }
+    file.found = true;
+    char chunk[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            file.error = error_text(errno);
+            break;
+        }
+        if (got == 0) break;
+        if (file.bytes.size() + static_cast<size_t>(got) > max_bytes) {
+            file.too_large = true;
+            file.error = "larger than " + std::to_string(max_bytes) + " bytes";
+            break;
+        }
+        file.bytes.append(chunk, static_cast<size_t>(got));
+    }
+    ::close(fd);
+    if (!file.error.empty()) file.bytes.clear();
+    return file;
+}
+
+std::string remove_file(const std::string& path) {
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT) return error_text(errno);
+    flush_folder(path);
+    return {};
+}
+
+std::string set_aside(const std::string& path, std::string& error) {
+    const std::string target = write_target(path, error);
+    if (target.empty()) return {};
+    constexpr int Names = 1000;
+    for (int n = 1; n < Names; ++n) {
+        const std::string aside = target + ".damaged" + (n == 1 ? std::string() : "." + std::to_string(n));
+        // A new link refuses a name in use, so no other file is ever lost.
+        if (::link(target.c_str(), aside.c_str()) == 0) {
+            if (::unlink(target.c_str()) != 0) {
+                error = error_text(errno);
+                ::unlink(aside.c_str());
+                return {};
+            }
+            flush_folder(target);
+            return aside;
+        }
+        if (errno != EEXIST) {
+            error = error_text(errno);
+            return {};
+        }
+    }
+    error = "no free name beside it";
+    return {};
+}
+
+std::optional<FileLock> FileLock::take(const std::string& path, std::string& error) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0600);
+    if (fd < 0) {
+        error = error_text(errno);
+        return std::nullopt;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        error = "not a regular file";
+        return std::nullopt;
+    }
+    int locked;
+    do locked = ::flock(fd, LOCK_EX);
+    while (locked != 0 && errno == EINTR);
+    if (locked != 0) {
+        error = error_text(errno);
+        ::close(fd);
+        return std::nullopt;
+    }
+    FileLock lock;
+    lock.fd_ = fd;
+    return lock;
+}
+
+FileLock::FileLock(FileLock&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+
+FileLock& FileLock::operator=(FileLock&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+}
+
+FileLock::~FileLock() {
+    if (fd_ >= 0) ::close(fd_);  // closing lets the lock go
+}
+
+}  // namespace tessera::files

@@ -1,0 +1,68 @@
+// The XDG folders the programs keep their files in.
+#include "kit/files/folders.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <map>
+#include <string>
+
+namespace {
+
+using namespace tessera::files;
+
+Environment with(const std::map<std::string, std::string>& variables) {
+    return [variables](const char* name) -> const char* {
+        auto found = variables.find(name);
+        return found == variables.end() ? nullptr : found->second.c_str();
+    };
+}
+
+struct Case {
+    const char* name;
+    std::map<std::string, std::string> variables;
+    const char* config;
+    const char* data;
+};
+
+TEST(Folders, BaseFoldersFollowTheVariablesOrTheHomeFolder) {
+    const Case cases[] = {
+        {"defaults", {{"HOME", "/home/player"}}, "/home/player/.config/tessera", "/home/player/.local/share/tessera"},
+        {"set", {{"HOME", "/h"}, {"XDG_CONFIG_HOME", "/c"}, {"XDG_DATA_HOME", "/d"}}, "/c/tessera", "/d/tessera"},
+        // A relative path is to be ignored by the rules.
+        {"relative", {{"HOME", "/h"}, {"XDG_CONFIG_HOME", "c"}, {"XDG_DATA_HOME", ""}}, "/h/.config/tessera",
+         "/h/.local/share/tessera"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(config_folder(with(c.variables)), c.config);
+        EXPECT_EQ(data_folder(with(c.variables)), c.data);
+    }
+}
+
+TEST(Folders, PicturesFolderIsTheUsersOrTheFallback) {
+    std::string config = ::testing::TempDir() + "folders_config";
+    mkdir(config.c_str(), 0700);
+    struct Dirs {
+        const char* name;
+        const char* file;  // user-dirs.dirs, or null for none
+        const char* expected;
+    };
+    const Dirs cases[] = {
+        {"no file", nullptr, "/fallback"},
+        {"under home", "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_PICTURES_DIR=\"$HOME/Pictures\"\n", "/h/Pictures"},
+        {"absolute", "XDG_PICTURES_DIR=\"/srv/pictures/\"\n", "/srv/pictures"},
+        {"the home folder itself", "XDG_PICTURES_DIR=\"$HOME/\"\n", "/fallback"},
+        {"not set", "XDG_MUSIC_DIR=\"$HOME/Music\"\n", "/fallback"},
+        {"relative", "XDG_PICTURES_DIR=\"Pictures\"\n", "/fallback"},
+    };
+    for (const Dirs& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::remove((config + "/user-dirs.dirs").c_str());
+        if (c.file) std::ofstream(config + "/user-dirs.dirs") << c.file;
+        EXPECT_EQ(pictures_folder(with({{"HOME", "/h"}, {"XDG_CONFIG_HOME", config}}), "/fallback"), c.expected);
+    }
+}
+
+}  // namespace
