@@ -152,11 +152,6 @@ void Companion::game_waiting() {
     press_outstanding_ = false;
 }
 
-void Companion::pointer_moved(int x, int y) {
-    pointer_x_ = x;
-    pointer_y_ = y;
-}
-
 bool Companion::board_play() const {
     return watch_.game_on() && board_side(view_) > 0 && !view_.MenuVisible && !view_.MenuOpen;
 }
@@ -222,15 +217,7 @@ void Companion::deliver_arrows() {
 
 void Companion::press_at(Point point) {
     ++presses_given_;
-    if (options_.press) {
-        options_.press(point.x, point.y);
-        return;
-    }
-    constexpr uint8_t Left = 0x01, Released = 0x00;
-    kit::core::inject_mouse_move(point.x, point.y);
-    kit::core::inject_mouse_buttons(Left);
-    kit::core::inject_mouse_buttons(Released);
-    kit::core::inject_mouse_move(pointer_x_, pointer_y_);
+    if (options_.press) options_.press(point.x, point.y);
 }
 
 void Companion::ask_for_hint() {

@@ -12,8 +12,6 @@
 //   - each key offered before the game (key_down: when it answers true, the
 //     key is the companion's and the game never sees it), each release
 //     (key_up), and the middle mouse button;
-//   - where the player's pointer rests (pointer_moved), so a press the
-//     companion gives leaves the pointer where the player left it;
 //   - the front end shows title() and draws draw_overlay() over the graphics
 //     screen it presents, below the mouse cursor.
 #pragma once
@@ -49,8 +47,9 @@ struct Options {
     // How long a hint's outline stays, in clock time.
     int64_t hint_shown_ns = 2'000'000'000;
     // Gives the machine a left press at a screen point, as the player's
-    // mouse would. Unset: through the kit (kit::core::inject_*), the pointer
-    // moving there and back to where the front end last put it.
+    // mouse would: CompanionHost hands it down with the player's input (the
+    // pointer there and back to where the player left it). Unset: the
+    // companion presses nothing.
     std::function<void(int x, int y)> press;
     // The solver on a worker thread: SolverBeside::hints (solver_hints.h) or
     // a test's own.
@@ -113,7 +112,6 @@ public:
     // Presses given so far: a front end that sees this grow while the game
     // waits lets the game take the press before it waits on.
     uint64_t presses_given() const { return presses_given_; }
-    void pointer_moved(int x, int y);
 
     // A key went down (BIOS key word): true when the companion takes it.
     // Arrows slide a tile, Tab peeks while it is held, H asks for a hint,
@@ -125,8 +123,6 @@ public:
     bool key_up(uint16_t key_word);
     // The middle mouse button peeks like Tab.
     void middle_button(bool down);
-    // Replaces Options::press.
-    void set_press(std::function<void(int x, int y)> press) { options_.press = std::move(press); }
     // A hint's answer from a solver outside the program (Options::post_hint);
     // it is shown at the next observe().
     void hint_delivered(HintAnswer answer) { solver_.deliver(std::move(answer)); }
@@ -210,7 +206,6 @@ private:
     std::optional<Best> best_;
     Improvement improved_;
 
-    int pointer_x_ = 160, pointer_y_ = 100;  // where a reset mouse driver puts it
     // A slide asked for from the keyboard: an arrow's, or an undo or a redo.
     struct SlideAsked {
         std::optional<Arrow> arrow;

@@ -9,14 +9,15 @@
 namespace tessera::companion {
 
 CompanionHost::CompanionHost(kit::core::FrontEndHost& inner, Display& display, GameHooks hooks,
-                             std::optional<Options> companion, std::optional<uint32_t> seed, std::ostream& errors)
-    : inner_(inner), display_(display), hooks_(hooks), seed_(seed), errors_(errors) {
+                             std::optional<Options> companion, std::optional<uint32_t> seed, std::ostream& errors,
+                             kit::core::Input& machine)
+    : inner_(inner), display_(display), machine_(machine), hooks_(hooks), seed_(seed), errors_(errors) {
     if (companion && hooks_.view) {
         own_pictures_ = std::make_unique<OwnPictures>(companion->own_pictures_folder, errors_);
         own_pictures_->load();
+        if (!companion->press) companion->press = [this](int x, int y) { press(x, y); };
         companion_ = std::make_unique<Companion>(std::move(*companion), errors_);
     }
-    inner_.accompany(*this, *this);
 }
 
 void CompanionHost::look(int64_t clock_ns) {
@@ -63,8 +64,10 @@ std::optional<SessionNote> CompanionHost::note_of_saved_session() const {
     return note;
 }
 
-void CompanionHost::own_picture(std::vector<uint8_t> pcx, std::string name) {
-    if (own_pictures_) own_pictures_->keep(picture_index_, std::move(pcx), std::move(name));
+std::string CompanionHost::own_picture(tessera::own_picture::ConvertResult picture, std::string name) {
+    if (!picture.error.empty()) return picture.error;
+    if (own_pictures_) own_pictures_->keep(picture_index_, std::move(picture.pcx), std::move(name));
+    return {};
 }
 
 void CompanionHost::built_in_pictures() {
@@ -120,8 +123,23 @@ void CompanionHost::idle(int64_t deadline_ns) {
 
 void CompanionHost::pointer_moved(int x, int y) {
     // The companion's presses leave the pointer where the player put it.
-    if (companion_) companion_->pointer_moved(x, y);
-    kit::core::inject_mouse_move(x, y);
+    pointer_x_ = x;
+    pointer_y_ = y;
+    machine_.pointer_moved(x, y);
+}
+
+void CompanionHost::buttons_changed(uint8_t buttons) {
+    buttons_ = buttons;
+    machine_.buttons_changed(buttons);
+}
+
+void CompanionHost::press(int x, int y) {
+    constexpr uint8_t Left = 0x01;
+    if (buttons_ & Left) return;
+    machine_.pointer_moved(x, y);
+    machine_.buttons_changed(static_cast<uint8_t>(buttons_ | Left));
+    machine_.buttons_changed(buttons_);
+    machine_.pointer_moved(pointer_x_, pointer_y_);
 }
 
 bool CompanionHost::key_pressed(uint16_t key_word) {
@@ -133,8 +151,7 @@ bool CompanionHost::key_pressed(uint16_t key_word) {
             return false;
         }
     }
-    kit::core::inject_key(key_word);
-    return true;
+    return machine_.key_pressed(key_word);
 }
 
 void CompanionHost::key_released(uint16_t key_word) {

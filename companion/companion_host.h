@@ -6,7 +6,14 @@
 // hands the player's input to it (kit::core::Input), shows its layer and
 // title, and otherwise goes on as alone.
 //
-//   front end's main:  inner host -> CompanionHost -> kit::core::start
+// Input travels one way: the front end hands it here, and what the companion
+// does not take goes down to the machine's input, with the companion's own
+// presses; nothing comes back up to the front end but what it shows.
+//
+//   the kit's calls:  kit -> CompanionHost -> the front end's host
+//   input:            front end -> CompanionHost -> machine input -> kit
+//
+// frontends/common/companion_setup.h builds it for every front end.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +26,7 @@
 
 #include "game/app/game_view.h"
 #include "companion/companion.h"
+#include "companion/own_picture/converted_picture.h"
 #include "companion/own_pictures.h"
 #include "kit/host.h"
 
@@ -45,8 +53,13 @@ public:
 class CompanionHost final : public kit::core::Host, private kit::core::Input, private kit::core::Beside {
 public:
     // `companion` unset: the game alone, seeded once with `seed` when given.
-    CompanionHost(kit::core::FrontEndHost& inner, Display& display, GameHooks hooks,
-                  std::optional<Options> companion, std::optional<uint32_t> seed, std::ostream& errors);
+    // The player's input the companion passes on, and its own presses, go to
+    // `machine` (the kit's input, or a front end's that records on the way).
+    // The front end is told to hand its input here by whoever builds this
+    // (see companion_setup.h): nothing here reaches back into it.
+    CompanionHost(kit::core::FrontEndHost& inner, Display& display, GameHooks hooks, std::optional<Options> companion,
+                  std::optional<uint32_t> seed, std::ostream& errors,
+                  kit::core::Input& machine = kit::core::machine_input());
 
     // ---- the kit's calls, passed on to the front end's host
     void service() override;
@@ -73,6 +86,10 @@ public:
     }
 
     // ---- for the front end
+    // Where the front end hands the player's input, and what it shows beside
+    // the game: this host, through the kit's interfaces.
+    kit::core::Input& input() { return *this; }
+    kit::core::Beside& beside() { return *this; }
     bool on() const { return companion_ != nullptr; }
     // What the companion knows now (nothing when off): for dumps, the page.
     Status status() const;
@@ -87,10 +104,11 @@ public:
     bool thinking() const { return companion_ && companion_->solving(); }
 
     // The player's own picture (a picture file in the game's format, as
-    // own_picture/ makes it) takes the place of the picture chosen now, named
-    // `name` in the title; the game shows it from its next showing of that
-    // picture. Nothing without the companion.
-    void own_picture(std::vector<uint8_t> pcx, std::string name);
+    // own_picture/ makes it, or why there is none) takes the place of the
+    // picture chosen now, named `name` in the title; the game shows it from
+    // its next showing of that picture. Returns why it cannot (the
+    // conversion's error), else ""; without the companion it is not shown.
+    std::string own_picture(tessera::own_picture::ConvertResult picture, std::string name);
     // Back to the built-in pictures.
     void built_in_pictures();
     // Whether an own picture stands in for a built-in one.
@@ -102,6 +120,7 @@ public:
 private:
     // kit::core::Input: the player's input, the companion first.
     void pointer_moved(int x, int y) override;
+    void buttons_changed(uint8_t buttons) override;
     bool key_pressed(uint16_t key_word) override;
     void key_released(uint16_t key_word) override;
     void middle_button(bool down) override;
@@ -109,6 +128,10 @@ private:
     int64_t look_while_waiting(int64_t clock_ns) override;
     const uint8_t* layer(int64_t clock_ns) override;
 
+    // A left press for the companion at a screen point, handed to the
+    // machine as the player's mouse would give it, the pointer then back
+    // where the player left it; never on top of the player's own press.
+    void press(int x, int y);
     // Seeds the generator the first time, lets the companion look at the game
     // and tells the display what changed.
     void look(int64_t clock_ns);
@@ -129,6 +152,9 @@ private:
 
     kit::core::FrontEndHost& inner_;
     Display& display_;
+    kit::core::Input& machine_;
+    int pointer_x_ = 160, pointer_y_ = 100;  // where a reset mouse driver puts it
+    uint8_t buttons_ = 0;                    // the player's, as last handed over
     GameHooks hooks_;
     std::optional<uint32_t> seed_;
     std::ostream& errors_;

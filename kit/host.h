@@ -151,12 +151,13 @@ public:
 
 // A front end's own host, which something beside the game may wrap: the
 // wrapper is the Host the kit calls, and the front end hands the player's
-// input to it and shows it.
+// input to it and shows it. Whoever builds the wrapper tells the front end
+// so, once, before the machine starts.
 class FrontEndHost : public Host {
 public:
-    void accompany(Input& input, Beside& beside) {
+    void hand_input_to(Input& input, Beside* beside = nullptr) {
         input_ = &input;
-        beside_ = &beside;
+        beside_ = beside;
     }
     // Input the front end has taken from the player but not handed over yet.
     virtual bool input_waiting() const { return false; }

@@ -34,8 +34,10 @@ DesktopHost::DesktopHost(Window& window, kit::core::PrinterDevice printer, std::
     : window_(window),
       printer_(std::move(printer)),
       recording_file_(std::move(recording)),
+      recorded_(recording_file_ ? std::make_unique<InputRecorder>(*recording_file_) : nullptr),
       router_(schedule_, [this](int x, int y) { return window_.to_screen(x, y); }) {
-    if (recording_file_) recorder_ = std::make_unique<InputRecorder>(*recording_file_);
+    // Alone, the window hands the player's input straight to the machine.
+    hand_input_to(recorded_);
     // At most one frame a display refresh: a renderer's presents wait for
     // it, and the window's own pixels are not seen more often either.
     show_interval_ns_ = window_.is_open() ? window_.frame_interval_ns() : 0;
@@ -57,7 +59,8 @@ void DesktopHost::begin(const std::vector<std::string>& game_arguments, bool sou
     pacer_ = kit::core::Pacer(now - kit::core::clock_ns());
     last_poll_wall_ns_ = now;
     start_time_ = local_time_of_day();
-    if (recorder_) recorder_->header(game_arguments, sound_present, speed, format_time_of_day(start_time_));
+    if (InputRecorder* recorder = recorded_.recorder())
+        recorder->header(game_arguments, sound_present, speed, format_time_of_day(start_time_));
 }
 
 // ---------------------------------------------------------------- the clock
@@ -166,26 +169,20 @@ void DesktopHost::deliver_due_input() {
     for (const TimedInput& input : schedule_.take_due(kit::core::clock_ns())) deliver(input);
 }
 
+// Handed to what is beside the game (or straight to the machine), which
+// passes on what it does not take; what reaches the machine is recorded at
+// the moment it was due.
 void DesktopHost::deliver(const TimedInput& input) {
+    recorded_.due_at(input.due_ns);
     switch (input.kind) {
     case TimedInput::Kind::Move:
-        pointer_x_ = input.x;
-        pointer_y_ = input.y;
         this->input().pointer_moved(input.x, input.y);
-        if (recorder_) recorder_->pointer_moved(input.due_ns, input.x, input.y);
         break;
-    case TimedInput::Kind::Buttons: {
-        uint8_t before = buttons_;
-        buttons_ = input.buttons;
+    case TimedInput::Kind::Buttons:
         this->input().buttons_changed(input.buttons);
-        if (recorder_) recorder_->buttons_changed(input.due_ns, before, input.buttons, pointer_x_, pointer_y_);
         break;
-    }
     case TimedInput::Kind::Key:
-        // A key taken beside the game is not the game's: a press given for
-        // it is recorded as a click.
-        if (this->input().key_pressed(input.key_word) && recorder_)
-            recorder_->key_typed(input.due_ns, input.key_word);
+        this->input().key_pressed(input.key_word);
         break;
     case TimedInput::Kind::KeyRelease:
         this->input().key_released(input.key_word);
@@ -194,17 +191,7 @@ void DesktopHost::deliver(const TimedInput& input) {
         this->input().middle_button(input.down);
         break;
     }
-}
-
-void DesktopHost::press_for_companion(int x, int y) {
-    // Never a press on top of the player's own.
-    if (buttons_ & 1) return;
-    std::pair<int, int> back = schedule_.last_point().value_or(std::pair{pointer_x_, pointer_y_});
-    schedule_.taken_at(kit::core::clock_ns());
-    schedule_.pointer_moved(x, y);
-    schedule_.buttons_changed(static_cast<uint8_t>(buttons_ | 1));
-    schedule_.buttons_changed(buttons_);
-    schedule_.pointer_moved(back.first, back.second);
+    recorded_.due_at(std::nullopt);
 }
 
 void DesktopHost::set_title(const std::string& title) {
@@ -320,8 +307,7 @@ void DesktopHost::end(int code) {
         show_frame();
         wait_for_dismissal(window_);
     }
-    if (recorder_) recorder_->finish(kit::core::clock_ns(), code);
-    recorder_.reset();
+    recorded_.finish(kit::core::clock_ns(), code);
     recording_file_.reset();
     audio_.close();
     remember_window_place();

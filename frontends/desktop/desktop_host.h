@@ -46,9 +46,9 @@ public:
     void set_title(const std::string& title);
     // Something beside the game changed what it draws over the screen.
     void layer_changed() { frame_pending_ = true; }
-    // A left press at a screen point for the companion, handed over and
-    // recorded like the player's own; the pointer comes back after it.
-    void press_for_companion(int x, int y);
+    // Where the player's input goes once whatever is beside the game has
+    // passed it on: the machine, recording it when asked to.
+    kit::core::Input& machine_input() { return recorded_; }
     // What to do with a file dropped on the window (called from the host's
     // calls, between the game's own).
     void on_file_dropped(std::function<void(const std::string& path)> take) { take_dropped_ = std::move(take); }
@@ -97,7 +97,7 @@ private:
     AudioOutput audio_;
     kit::core::PrinterDevice printer_;
     std::unique_ptr<std::ostream> recording_file_;
-    std::unique_ptr<InputRecorder> recorder_;
+    RecordedInput recorded_;
     InputSchedule schedule_;
     EventRouter router_;
     kit::core::Pacer pacer_;
@@ -109,8 +109,6 @@ private:
     bool close_requested_ = false;
     int64_t close_requested_wall_ns_ = 0;
     bool ending_ = false;
-    int pointer_x_ = kit::ScreenWidth / 2, pointer_y_ = kit::ScreenHeight / 2;
-    uint8_t buttons_ = 0;
     std::vector<uint32_t> frame_pixels_;
     std::string screenshot_folder_;
     std::string window_place_file_;

@@ -19,13 +19,14 @@
 #include "game/app/game_view.h"
 #include "game/app/tessera.h"
 #include "companion/companion_host.h"
-#include "companion/own_picture/convert_file.h"
 #include "companion/records.h"
 #include "companion/solver_hints.h"
 #include "solver/table_cache.h"
 #include "kit/core/built_in_files.h"
 #include "kit/files/quoted.h"
 #include "kit/core/printer_device.h"
+#include "frontends/common/companion_setup.h"
+#include "frontends/common/own_picture_file.h"
 #include "frontends/desktop/command_line.h"
 #include "frontends/desktop/desktop_host.h"
 #include "kit/files/folders.h"
@@ -67,14 +68,17 @@ private:
     tessera::desktop::DesktopHost& host_;
 };
 
-// Moves and time in the title, arrows, peek, hints and records, unless the
-// player asked for the game alone.
-std::optional<tessera::companion::Options> window_companion(const tessera::desktop::DesktopSettings& settings,
-                                                            const tessera::files::Environment& environment,
-                                                            tessera::desktop::DesktopHost& host,
-                                                            tessera::companion::SolverBeside& solver) {
-    if (!settings.companion) return std::nullopt;
-    tessera::companion::Options options;
+// What the window wants beside the game: moves and time in the title,
+// arrows, peek, hints and records, unless the player asked for the game alone.
+tessera::frontends::CompanionSetup window_companion(const tessera::desktop::DesktopSettings& settings,
+                                                    const tessera::files::Environment& environment,
+                                                    tessera::companion::SolverBeside& solver) {
+    tessera::frontends::CompanionSetup setup;
+    setup.game = tessera::companion::GameHooks{Game_View, Seed_Random_From, Replace_Picture};
+    setup.companion = settings.companion;
+    setup.shuffle_seed = settings.shuffle_seed;
+    setup.built_in_pictures = settings.built_in_pictures;
+    tessera::companion::Options& options = setup.options;
     options.solve = solver.hints();
     options.measure = solver.measures();
     options.own_pictures_folder = tessera::files::data_folder(environment);
@@ -90,9 +94,7 @@ std::optional<tessera::companion::Options> window_companion(const tessera::deskt
         wake.type = SDL_USEREVENT;
         SDL_PushEvent(&wake);
     };
-    // The companion's presses are handed over and recorded as the player's.
-    options.press = [&host](int x, int y) { host.press_for_companion(x, y); };
-    return options;
+    return setup;
 }
 
 // An image the player gave (TESSERA_PICTURE, or dropped on the window)
@@ -100,17 +102,11 @@ std::optional<tessera::companion::Options> window_companion(const tessera::deskt
 // is said in one line, on standard error and in the title, and changes nothing.
 void give_own_picture(const std::string& path, tessera::companion::CompanionHost& beside,
                       tessera::desktop::DesktopHost& host) {
-    tessera::own_picture::ConvertResult picture = tessera::own_picture::convert_picture_path(path);
-    const std::string& error = picture.error;
-    const size_t slash = path.rfind('/');
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    if (!error.empty()) {
-        const std::string line = "tessera: cannot use '" + tessera::files::quoted(name) + "' as your picture: " + error;
-        std::fprintf(stderr, "%s\n", line.c_str());
-        host.set_title(line.substr(std::string("tessera: ").size()));
-        return;
-    }
-    beside.own_picture(std::move(picture.pcx), name);
+    const tessera::frontends::OwnPictureTaken taken = tessera::frontends::take_own_picture_file(beside, path);
+    if (taken.error.empty()) return;
+    const std::string line = "cannot use '" + tessera::files::quoted(taken.name) + "' as your picture: " + taken.error;
+    std::fprintf(stderr, "tessera: %s\n", line.c_str());
+    host.set_title(line);
 }
 
 }  // namespace
@@ -189,12 +185,11 @@ int main(int argc, char** argv) {
     WindowDisplay display(host);
     // Outlives the companion, whose workers use it.
     tessera::companion::SolverBeside solver(tessera::solver::default_table_folder(), std::cerr);
-    tessera::companion::CompanionHost beside(
-        host, display, tessera::companion::GameHooks{Game_View, Seed_Random_From, Replace_Picture},
-        window_companion(settings, environment, host, solver), settings.shuffle_seed, std::cerr);
-    if (settings.built_in_pictures) beside.built_in_pictures();
-    if (settings.own_picture_path) give_own_picture(*settings.own_picture_path, beside, host);
-    host.on_file_dropped([&](const std::string& path) { give_own_picture(path, beside, host); });
+    // The companion's presses are recorded as the player's clicks.
+    const std::unique_ptr<tessera::companion::CompanionHost> beside = tessera::frontends::accompany(
+        host, display, window_companion(settings, environment, solver), std::cerr, host.machine_input());
+    if (settings.own_picture_path) give_own_picture(*settings.own_picture_path, *beside, host);
+    host.on_file_dropped([&](const std::string& path) { give_own_picture(path, *beside, host); });
     kit::core::Settings machine;
     machine.sound_present = settings.sound_present;
     machine.speed = settings.speed;
@@ -203,7 +198,7 @@ int main(int argc, char** argv) {
     // form is built in, and a file of its name there replaces it.
     machine.game_folder = data_folder;
     machine.built_in_files = kit::core::program_built_in_files();
-    kit::core::start(beside, machine, static_cast<int>(game_line.size()), game_argv.data());
+    kit::core::start(*beside, machine, static_cast<int>(game_line.size()), game_argv.data());
     host.begin(line.game_arguments, settings.sound_present, settings.speed);
     Tessera_Main();
 }

@@ -181,4 +181,32 @@ void InputRecorder::finish(int64_t clock_ns, int exit_code) {
     flush();
 }
 
+// ---------------------------------------------------------------- on the way
+
+int64_t RecordedInput::moment() const { return due_ns_.value_or(kit::core::clock_ns()); }
+
+void RecordedInput::pointer_moved(int x, int y) {
+    x_ = x;
+    y_ = y;
+    if (recorder_) recorder_->pointer_moved(moment(), x, y);
+    Input::pointer_moved(x, y);
+}
+
+void RecordedInput::buttons_changed(uint8_t buttons) {
+    const uint8_t before = buttons_;
+    buttons_ = buttons;
+    if (recorder_) recorder_->buttons_changed(moment(), before, buttons, x_, y_);
+    Input::buttons_changed(buttons);
+}
+
+bool RecordedInput::key_pressed(uint16_t key_word) {
+    if (recorder_) recorder_->key_typed(moment(), key_word);
+    return Input::key_pressed(key_word);
+}
+
+void RecordedInput::finish(int64_t clock_ns, int exit_code) {
+    if (recorder_) recorder_->finish(clock_ns, exit_code);
+    recorder_.reset();
+}
+
 }  // namespace tessera::desktop

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "kit/host.h"
+
 namespace tessera::desktop {
 
 // The file a recording goes to: a regular file (emptied) or a new name,
@@ -59,6 +61,37 @@ private:
     int written_x_ = -1, written_y_ = -1;   // where the replayed pointer is
     std::optional<PendingMove> pending_;
     bool finished_ = false;
+};
+
+// The machine's input in the window, recorded on its way to the machine: the
+// player's that reached the game (a key the companion took is not the
+// game's), and the companion's presses, which a replay gives as clicks.
+class RecordedInput final : public kit::core::Input {
+public:
+    // `recorder` null: nothing is recorded.
+    explicit RecordedInput(std::unique_ptr<InputRecorder> recorder) : recorder_(std::move(recorder)) {}
+
+    // The player's input handed over from now on was due at `due_ns` (the
+    // clock may have run past it): it is recorded then, as a replay hands it
+    // over. Unset, input is recorded at the clock (a press the companion
+    // gives of its own, when the board comes to rest).
+    void due_at(std::optional<int64_t> due_ns) { due_ns_ = due_ns; }
+
+    void pointer_moved(int x, int y) override;
+    void buttons_changed(uint8_t buttons) override;
+    bool key_pressed(uint16_t key_word) override;
+
+    InputRecorder* recorder() { return recorder_.get(); }
+    // The run ends: the recording's last line, and nothing more after it.
+    void finish(int64_t clock_ns, int exit_code);
+
+private:
+    int64_t moment() const;
+
+    std::unique_ptr<InputRecorder> recorder_;
+    std::optional<int64_t> due_ns_;
+    int x_ = kit::ScreenWidth / 2, y_ = kit::ScreenHeight / 2;  // where a reset mouse driver puts it
+    uint8_t buttons_ = 0;
 };
 
 }  // namespace tessera::desktop

@@ -14,10 +14,11 @@
 #include <vector>
 
 #include "companion/companion_host.h"
-#include "companion/own_picture/convert_file.h"
 #include "companion/records.h"
 #include "companion/solver_hints.h"
 #include "companion/status_json.h"
+#include "frontends/common/companion_setup.h"
+#include "frontends/common/own_picture_file.h"
 #include "frontends/common/settings.h"
 #include "kit/files/whole_file.h"
 #include "frontends/headless/headless_host.h"
@@ -62,46 +63,39 @@ std::string read_script_text(const std::string& path) {
     return text;
 }
 
-// The image of --own-picture, converted to the game's own picture format; a
-// file that is no usable image is said in one line and the run goes on.
-void give_own_picture(tessera::companion::CompanionHost& beside, const std::string& path) {
-    tessera::own_picture::ConvertResult picture = tessera::own_picture::convert_picture_path(path);
-    const std::string& error = picture.error;
-    if (!error.empty()) {
-        std::cerr << "tessera-headless: --own-picture '" << tessera::files::quoted(path) << "': " << error << std::endl;
-        return;
-    }
-    const size_t slash = path.rfind('/');
-    beside.own_picture(std::move(picture.pcx), slash == std::string::npos ? path : path.substr(slash + 1));
-}
-
 // The companion beside the game (--companion) and the fresh shuffle
-// (--shuffle): hints are awaited, so that a run repeats exactly.
+// (--shuffle): hints are awaited, so that a run repeats exactly. The image of
+// --own-picture takes the place of the picture chosen; a file that is no
+// usable image is said in one line and the run goes on.
 std::unique_ptr<tessera::companion::CompanionHost> beside_the_game(HeadlessHost& host, const Options& options,
                                                                    const Program& program) {
-    if (!options.companion && !options.shuffle_seeded) return nullptr;
-    std::optional<tessera::companion::Options> companion;
+    tessera::frontends::CompanionSetup setup;
+    setup.game = tessera::companion::GameHooks{program.game_view, program.seed_random, program.replace_picture};
+    setup.companion = options.companion;
+    if (options.shuffle_seeded) setup.shuffle_seed = options.shuffle_fresh ? tessera::frontends::clock_seed() : options.shuffle_seed;
     if (options.companion) {
-        companion.emplace();
-        companion->wait_for_hints = true;
+        setup.options.wait_for_hints = true;
         // The tables in memory, as every run makes them: no run depends on a
         // cache another left.
         static tessera::companion::SolverBeside solver("", std::cerr);
-        companion->solve = solver.hints();
-        companion->measure = solver.measures();
-        companion->records_path =
+        setup.options.solve = solver.hints();
+        setup.options.measure = solver.measures();
+        setup.options.records_path =
             options.records_given ? options.records_path
                                   : tessera::companion::default_records_path([](const char* name) { return std::getenv(name); });
     }
-    std::optional<uint32_t> seed;
-    if (options.shuffle_seeded) seed = options.shuffle_fresh ? tessera::frontends::clock_seed() : options.shuffle_seed;
     static tessera::companion::Display no_display;
-    auto beside = std::make_unique<tessera::companion::CompanionHost>(
-        host, no_display, tessera::companion::GameHooks{program.game_view, program.seed_random, program.replace_picture},
-        std::move(companion), seed, std::cerr);
+    std::unique_ptr<tessera::companion::CompanionHost> beside =
+        tessera::frontends::accompany(host, no_display, std::move(setup), std::cerr);
     if (options.companion)
         host.add_to_dumps([beside = beside.get()] { return tessera::companion::status_json_members(beside->status()); });
-    if (!options.own_picture_path.empty()) give_own_picture(*beside, options.own_picture_path);
+    if (!options.own_picture_path.empty()) {
+        const tessera::frontends::OwnPictureTaken taken =
+            tessera::frontends::take_own_picture_file(*beside, options.own_picture_path);
+        if (!taken.error.empty())
+            std::cerr << "tessera-headless: --own-picture '" << tessera::files::quoted(options.own_picture_path)
+                      << "': " << taken.error << std::endl;
+    }
     return beside;
 }
 
@@ -153,9 +147,8 @@ int run_headless(int argc, char** argv, const Program& program) {
     for (const std::string& argument : kept_options.game_arguments) game_argv.push_back(argument.c_str());
     static HeadlessHost host(std::move(script), kept_options, program);
     static std::unique_ptr<tessera::companion::CompanionHost> beside = beside_the_game(host, kept_options, program);
-    kit::core::Host& machine_host = beside ? static_cast<kit::core::Host&>(*beside) : host;
 
-    kit::core::start(machine_host, kept_options.settings, static_cast<int>(game_argv.size()), game_argv.data());
+    kit::core::start(*beside, kept_options.settings, static_cast<int>(game_argv.size()), game_argv.data());
     program.entry();
     // An entry that returns ends as a program that runs off its end: exit
     // procedures, then code 0.

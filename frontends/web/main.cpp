@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "game/app/tessera.h"
 #include "companion/companion_host.h"
 #include "kit/core/built_in_files.h"
+#include "frontends/common/companion_setup.h"
 #include "frontends/common/settings.h"
 #include "kit/host.h"
 #include "frontends/web/page_hooks.h"
@@ -61,12 +63,15 @@ private:
     bool won_kept_ = false;
 };
 
-// Beside the game unless the page was asked for the game alone; hints and
-// measures are thought out by the page's worker, records and own pictures
-// kept in the page's storage.
-std::optional<tessera::companion::Options> page_companion(bool on) {
-    if (!on) return std::nullopt;
-    tessera::companion::Options options;
+// What the page wants beside the game, unless it was asked for the game
+// alone: hints and measures are thought out by the page's worker, records and
+// own pictures kept in the page's storage.
+tessera::frontends::CompanionSetup page_companion(const tessera::frontends::CompanionChoice& choice) {
+    tessera::frontends::CompanionSetup setup;
+    setup.game = tessera::companion::GameHooks{Game_View, Seed_Random_From, Replace_Picture};
+    setup.companion = choice.on;
+    setup.shuffle_seed = choice.shuffle_seed;
+    tessera::companion::Options& options = setup.options;
     options.records_path = tessera::web::RecordsPath;
     options.own_pictures_folder = tessera::web::own_pictures_folder();
     options.post_hint = [](const tessera::companion::Numbers& board) {
@@ -75,7 +80,7 @@ std::optional<tessera::companion::Options> page_companion(bool on) {
     options.post_measure = [](const tessera::companion::Numbers& board) {
         return web_measure_post(board.data(), static_cast<int>(board.size())) != 0;
     };
-    return options;
+    return setup;
 }
 
 }  // namespace
@@ -90,9 +95,9 @@ int main(int argc, char** argv) {
         tessera::frontends::companion_choice(std::getenv("TESSERA_COMPANION"), std::getenv("TESSERA_SHUFFLE"), problems);
     for (const std::string& problem : problems) std::cerr << problem << std::endl;
     static PageDisplay display(host);
-    static tessera::companion::CompanionHost beside(host, display,
-                                                    tessera::companion::GameHooks{Game_View, Seed_Random_From, Replace_Picture},
-                                                    page_companion(choice.on), choice.shuffle_seed, std::cerr);
+    static const std::unique_ptr<tessera::companion::CompanionHost> companion_host =
+        tessera::frontends::accompany(host, display, page_companion(choice), std::cerr);
+    tessera::companion::CompanionHost& beside = *companion_host;
     host.receive_hints([](tessera::web::WebHost::SolverAnswer reply) {
         tessera::companion::HintAnswer answer{std::move(reply.board), std::move(reply.moves), std::move(reply.error),
                                               reply.shortest};

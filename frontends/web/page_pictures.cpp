@@ -56,17 +56,12 @@ void take_picture(tessera::web::WebHost& host, tessera::companion::CompanionHost
     web_take_picture(refusal.empty() ? rgba.data() : nullptr, name_bytes, NameRoom);
     const std::string name(name_bytes);
     if (refusal.empty() && !beside.on()) refusal = "this page plays without the companion (?companion=0)";
-    tessera::own_picture::ConvertResult picture;
-    if (refusal.empty()) {
-        picture = tessera::own_picture::convert_picture_rgba(rgba.data(), width, height);
-        refusal = picture.error;
-    }
+    const std::string replaced = tessera::companion::picture_name(beside.picture_chosen());
+    if (refusal.empty()) refusal = beside.own_picture(tessera::own_picture::convert_picture_rgba(rgba.data(), width, height), name);
     if (!refusal.empty()) {
         web_picture_taken(refusal.c_str(), "");
         return;
     }
-    const std::string replaced = tessera::companion::picture_name(beside.picture_chosen());
-    beside.own_picture(std::move(picture.pcx), name);
     keep_own_picture_files(host);
     web_own_pictures_in_use(beside.own_pictures_in_use() ? 1 : 0);
     web_picture_taken("", replaced.c_str());

@@ -1,7 +1,8 @@
-// The companion's host beside a front end's own: a saved game gets the
-// companion's note beside it, and a note that cannot be kept is said in one
-// line that shows the game's folder (which comes from outside: XDG_DATA_HOME)
-// without letting it steer the terminal.
+// The companion's host beside a front end's own: the player's input goes
+// down through it to the machine, with the companion's presses among it; a
+// saved game gets the companion's note beside it, and a note that cannot be
+// kept is said in one line that shows the game's folder (which comes from
+// outside: XDG_DATA_HOME) without letting it steer the terminal.
 #include "companion/companion_host.h"
 
 #include <gtest/gtest.h>
@@ -9,11 +10,14 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "companion/session_note.h"
 #include "kit/host.h"
+#include "kit/kit.h"
 
 namespace {
 
@@ -31,6 +35,106 @@ public:
 };
 
 GameView no_game() { return GameView{}; }
+
+GameView shown;
+GameView shown_game() { return shown; }
+
+// A 3 x 3 board in play with the gap at (2, 2).
+GameView board_in_play() {
+    GameView view;
+    view.PictureIndex = 1;
+    view.LaidOutGridSize = view.GridSize = 3;
+    view.TileWidth = 106;
+    view.TileHeight = 66;
+    view.GameStarted = true;
+    const int numbers[9] = {1, 2, 3, 4, 0, 6, 7, 5, 8};
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column)
+            view.Board[column][row] = GameViewCell{static_cast<uint16_t>(numbers[row * 3 + column]),
+                                                   static_cast<uint16_t>(column * 106), static_cast<uint16_t>(row * 66)};
+    return view;
+}
+
+// The machine's input as it reaches it, written down on the way.
+class WrittenInput final : public kit::core::Input {
+public:
+    void pointer_moved(int x, int y) override {
+        lines.push_back("move " + std::to_string(x) + " " + std::to_string(y));
+        Input::pointer_moved(x, y);
+    }
+    void buttons_changed(uint8_t buttons) override {
+        lines.push_back("buttons " + std::to_string(buttons));
+        Input::buttons_changed(buttons);
+    }
+    bool key_pressed(uint16_t key_word) override {
+        lines.push_back("key " + std::to_string(key_word));
+        return Input::key_pressed(key_word);
+    }
+    std::vector<std::string> lines;
+};
+
+// A companion's host around a quiet front end, its input written down on the
+// way to the machine, with a 3 x 3 game dealt.
+struct HostWithAGame {
+    QuietFrontEnd front_end;
+    Display display;
+    std::ostringstream errors;
+    WrittenInput machine_input;
+    std::unique_ptr<CompanionHost> beside;
+
+    HostWithAGame() {
+        Options options;
+        options.wait_for_hints = true;
+        beside = std::make_unique<CompanionHost>(front_end, display, GameHooks{shown_game, nullptr, nullptr},
+                                                 std::move(options), std::nullopt, errors, machine_input);
+        kit::core::Settings machine;
+        machine.sound_present = false;
+        kit::core::start(*beside, machine, 0, nullptr);
+        EXPECT_EQ(kit::mouse_init(), kit::Ok);
+        EXPECT_EQ(kit::event_handler(kit::EventLeftPress | kit::EventKey), kit::Ok);
+        // No board, then one dealt (a change that is no slide): a game is on.
+        shown = GameView{};
+        kit::set_draw_colour(1);
+        shown = board_in_play();
+        kit::set_draw_colour(1);
+    }
+};
+
+constexpr uint16_t Up = 0x4800;
+
+TEST(CompanionHost, ThePlayersInputAndTheCompanionsPressesGoDownOneWay) {
+    HostWithAGame host;
+    kit::core::Input& input = host.beside->input();
+    input.pointer_moved(5, 7);
+    // An arrow is the companion's: the game gets a press at the middle of the
+    // tile below the gap, cell (2, 3), and the pointer back where it was.
+    EXPECT_FALSE(input.key_pressed(Up));
+    EXPECT_EQ(host.machine_input.lines,
+              (std::vector<std::string>{"move 5 7", "move 159 165", "buttons 1", "buttons 0", "move 5 7"}));
+    kit::InputEvent event;
+    kit::next_event(event);
+    EXPECT_EQ(event.Kind, kit::EventLeftPress);
+    EXPECT_EQ(event.PointerX, 159);
+    EXPECT_EQ(event.PointerY, 165);
+    int x = 0, y = 0;
+    kit::mouse_position(x, y);
+    EXPECT_EQ(x, 5);
+    EXPECT_EQ(y, 7);
+
+    // A key the companion does not take goes on to the machine.
+    constexpr uint16_t Letter = 0x1E61;
+    host.machine_input.lines.clear();
+    EXPECT_TRUE(input.key_pressed(Letter));
+    EXPECT_EQ(host.machine_input.lines, (std::vector<std::string>{"key " + std::to_string(Letter)}));
+}
+
+TEST(CompanionHost, NoPressOnTopOfThePlayersOwn) {
+    HostWithAGame host;
+    kit::core::Input& input = host.beside->input();
+    input.buttons_changed(1);
+    EXPECT_FALSE(input.key_pressed(Up));
+    EXPECT_EQ(host.machine_input.lines, (std::vector<std::string>{"buttons 1"}));
+}
 
 TEST(CompanionHost, ANoteThatCannotBeKeptIsSaidWithItsFolderShownNotObeyed) {
     const fs::path folder = fs::path(::testing::TempDir()) / "companion_host" / "\x1b]0;owned\x07";

@@ -206,37 +206,6 @@ TEST_F(CompanionTest, ANewDealForgetsWhatCouldBeUndone) {
     EXPECT_TRUE(presses.empty());
 }
 
-TEST_F(CompanionTest, ThePressGoesThroughTheKitAndThePointerComesBack) {
-    companion.reset();
-    Options kit_options;
-    kit_options.wait_for_hints = true;
-    companion = std::make_unique<Companion>(std::move(kit_options), errors);
-    test::TestHost host;
-    kit::core::start(host, kit::core::Settings{}, 0, nullptr);
-    ASSERT_EQ(kit::mouse_init(), kit::Ok);
-    ASSERT_EQ(kit::event_handler(0x800A), kit::Ok);
-    kit::core::inject_mouse_move(5, 7);
-    companion->pointer_moved(5, 7);
-    game.view.PictureIndex = 1;
-    game.view.MenuVisible = true;
-    game.step();
-    deal();
-    ASSERT_TRUE(companion->key_down(Left));  // the tile right of the gap: cell (3, 2)
-    int count = 0, lost = 0;
-    kit::event_queue_status(count, lost);
-    ASSERT_EQ(count, 1);
-    kit::InputEvent event;
-    kit::next_event(event);
-    EXPECT_EQ(event.Kind, kit::EventLeftPress);
-    EXPECT_EQ(event.PointerX, 212 + 53);
-    EXPECT_EQ(event.PointerY, 66 + 33);
-    int x = 0, y = 0;
-    kit::mouse_position(x, y);
-    EXPECT_EQ(x, 5);
-    EXPECT_EQ(y, 7);
-    EXPECT_EQ(companion->presses_given(), 1u);
-}
-
 TEST_F(CompanionTest, TabAndTheMiddleButtonPeekAtTheWholePicture) {
     deal();
     const std::vector<uint8_t> screen(size_t{ScreenWidth} * ScreenHeight, 3);

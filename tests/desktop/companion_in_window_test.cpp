@@ -2,7 +2,7 @@
 // arrow key becomes a left press at the tile's middle, handed over and
 // recorded as the player's click would be (the key itself is neither), and
 // the pointer comes back; the settings it takes from the environment.
-#include "companion/companion_host.h"
+#include "frontends/common/companion_setup.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -58,14 +58,14 @@ TEST(CompanionInWindow, AnArrowIsAPressAtTheTileAndIsRecordedAsAClick) {
     const std::string path = ::testing::TempDir() + "companion_glue_recording.txt";
     tessera::desktop::Window window;
     DesktopHost host(window, kit::core::PrinterDevice::unreachable(), std::make_unique<std::ofstream>(path));
-    tessera::companion::Options options;  // no records, no solver
-    options.press = [&host](int x, int y) { host.press_for_companion(x, y); };
+    tessera::frontends::CompanionSetup setup;  // no records, no solver
+    setup.game = tessera::companion::GameHooks{fake_view, nullptr};
     tessera::companion::Display display;
-    tessera::companion::CompanionHost beside(host, display, tessera::companion::GameHooks{fake_view, nullptr},
-                                             std::move(options), std::nullopt, std::cerr);
+    const std::unique_ptr<tessera::companion::CompanionHost> beside =
+        tessera::frontends::accompany(host, display, std::move(setup), std::cerr, host.machine_input());
     kit::core::Settings machine;
     machine.sound_present = false;
-    kit::core::start(beside, machine, 0, nullptr);
+    kit::core::start(*beside, machine, 0, nullptr);
     host.begin({}, false, 1.0);
     ASSERT_EQ(kit::mouse_init(), 0);
     kit::event_handler(kit::EventLeftPress | kit::EventKey);
