@@ -35,9 +35,15 @@ bool is_hint_key(uint16_t key_word) {
 Companion::Companion(Options options, std::ostream& errors)
     : options_(std::move(options)),
       errors_(errors),
-      records_(options_.records_path, errors),
+      records_(storage().path(Area::State, RecordsFileName), errors,
+               [this] { storage().changed(Area::State, RecordsFileName); }),
       solver_(options_.wait_for_hints, options_.solve, options_.hint_answered, options_.post_hint),
       measurer_(options_.wait_for_hints, options_.measure, options_.hint_answered, options_.post_measure) {}
+
+Storage& Companion::storage() const {
+    static NoStorage nothing_kept;
+    return options_.storage ? *options_.storage : nothing_kept;
+}
 
 void Companion::observe(const GameView& view, int64_t now_ns) {
     view_ = view;

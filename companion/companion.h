@@ -30,6 +30,7 @@
 #include "companion/hints.h"
 #include "companion/keyboard_play.h"
 #include "companion/records.h"
+#include "companion/storage.h"
 #include "companion/session_note.h"
 
 namespace tessera::companion {
@@ -39,11 +40,10 @@ struct Options {
     // runs on its worker): a scripted run then repeats exactly. A window
     // leaves this off, so that it keeps its pace while the solver thinks.
     bool wait_for_hints = false;
-    // The records file; empty keeps no records.
-    std::string records_path;
-    // Where the player's own pictures are kept for the next runs; empty keeps
-    // them for this run only.
-    std::string own_pictures_folder;
+    // Where records, the player's own pictures and the note beside a saved
+    // game are kept for the next runs; null keeps them for this run only.
+    // It outlives the companion.
+    Storage* storage = nullptr;
     // How long a hint's outline stays, in clock time.
     int64_t hint_shown_ns = 2'000'000'000;
     // Gives the machine a left press at a screen point, as the player's
@@ -164,6 +164,9 @@ public:
 
     // A game is on and its board is shown (the menu bar hidden, no menu open).
     bool board_play() const;
+
+    // Where files are kept (Options::storage, or nowhere).
+    Storage& storage() const;
 
 private:
     bool hint_showing(int64_t now_ns) const;

@@ -13,10 +13,10 @@ CompanionHost::CompanionHost(kit::core::FrontEndHost& inner, Display& display, G
                              kit::core::Input& machine)
     : inner_(inner), display_(display), machine_(machine), hooks_(hooks), seed_(seed), errors_(errors) {
     if (companion && hooks_.view) {
-        own_pictures_ = std::make_unique<OwnPictures>(companion->own_pictures_folder, errors_);
-        own_pictures_->load();
         if (!companion->press) companion->press = [this](int x, int y) { press(x, y); };
         companion_ = std::make_unique<Companion>(std::move(*companion), errors_);
+        own_pictures_ = std::make_unique<OwnPictures>(companion_->storage(), errors_);
+        own_pictures_->load();
     }
 }
 
@@ -48,16 +48,11 @@ void CompanionHost::look(int64_t clock_ns) {
     tell_display(clock_ns);
 }
 
-std::string CompanionHost::game_file(std::string_view name) {
-    const std::string& folder = kit::core::settings().game_folder;
-    if (folder.empty()) return std::string(name);
-    return folder.back() == '/' ? folder + std::string(name) : folder + "/" + std::string(name);
-}
-
 std::optional<SessionNote> CompanionHost::note_of_saved_session() const {
     constexpr size_t LargestRecord = 4096, LargestNote = 256 * 1024;
-    const files::ReadFile record = files::read_file(game_file(SessionFileName), LargestRecord);
-    const files::ReadFile text = files::read_file(game_file(SessionNoteName), LargestNote);
+    const Storage& storage = companion_->storage();
+    const files::ReadFile record = files::read_file(storage.path(Area::Game, SessionFileName), LargestRecord);
+    const files::ReadFile text = files::read_file(storage.path(Area::Game, SessionNoteName), LargestNote);
     if (!record.error.empty() || !text.error.empty() || !record.found || !text.found) return std::nullopt;
     std::optional<SessionNote> note = parse_session_note(text.bytes);
     if (!note || note->record != record.bytes) return std::nullopt;
@@ -77,17 +72,17 @@ void CompanionHost::built_in_pictures() {
 void CompanionHost::file_written(std::string_view name) {
     inner_.file_written(name);
     if (!companion_ || name != SessionFileName) return;
-    const files::ReadFile record = files::read_file(game_file(SessionFileName), 4096);
+    Storage& storage = companion_->storage();
+    const files::ReadFile record = files::read_file(storage.path(Area::Game, SessionFileName), 4096);
     if (!record.found || !record.error.empty()) return;
     const std::string note = format_session_note(companion_->note_for(record.bytes, kit::core::clock_ns()));
-    const std::string note_path = game_file(SessionNoteName);
+    const std::string note_path = storage.path(Area::Game, SessionNoteName);
     if (const std::string error = files::replace_file(note_path, note); !error.empty()) {
         errors_ << "tessera: cannot keep the moves of the saved game beside it in '" << tessera::files::quoted(note_path)
                 << "': " << error << std::endl;
         return;
     }
-    // A host that keeps the game's folder in storage of its own keeps it too.
-    inner_.file_written(SessionNoteName);
+    storage.changed(Area::Game, SessionNoteName);
 }
 
 void CompanionHost::tell_display(int64_t clock_ns) {

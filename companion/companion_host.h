@@ -136,8 +136,6 @@ private:
     // and tells the display what changed.
     void look(int64_t clock_ns);
     void tell_display(int64_t clock_ns);
-    // The path of a file of the game's folder.
-    static std::string game_file(std::string_view name);
     // The note of the session file as it is now, when it has one.
     std::optional<SessionNote> note_of_saved_session() const;
 

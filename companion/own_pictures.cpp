@@ -24,17 +24,10 @@ std::string file_name(int index, const char* ending) { return "picture-" + std::
 
 }  // namespace
 
-OwnPictures::OwnPictures(std::string folder, std::ostream& errors) : folder_(std::move(folder)), errors_(errors) {}
+OwnPictures::OwnPictures(Storage& storage, std::ostream& errors) : storage_(storage), errors_(errors) {}
 
 std::string OwnPictures::path_of(int index, const char* ending) const {
-    return folder_ + "/" + file_name(index, ending);
-}
-
-std::vector<std::string> OwnPictures::file_names() {
-    std::vector<std::string> names;
-    for (int index = FirstPicture; index <= LastPicture; ++index)
-        for (const char* ending : {".pcx", ".name"}) names.push_back(file_name(index, ending));
-    return names;
+    return storage_.path(Area::Data, file_name(index, ending));
 }
 
 bool OwnPictures::any() const {
@@ -44,7 +37,7 @@ bool OwnPictures::any() const {
 }
 
 void OwnPictures::load() {
-    if (folder_.empty()) return;
+    if (!kept()) return;
     for (int index = FirstPicture; index <= LastPicture; ++index) {
         const files::ReadFile file = files::read_file(path_of(index, ".pcx"), LargestPicture);
         if (!file.found) continue;
@@ -67,13 +60,15 @@ bool OwnPictures::keep(int index, std::vector<uint8_t> pcx, std::string name) {
     files_[index] = std::move(pcx);
     names_[index] = std::move(name);
     changed_[index] = true;
-    if (folder_.empty()) return true;
-    std::string error = files::make_folders(folder_);
-    const std::vector<uint8_t>& kept = files_[index];
+    if (!kept()) return true;
+    std::string error = files::make_folders(storage_.folder(Area::Data));
+    const std::vector<uint8_t>& file = files_[index];
     if (error.empty())
-        error = files::replace_file(path_of(index, ".pcx"), std::string_view(reinterpret_cast<const char*>(kept.data()),
-                                                                            kept.size()));
+        error = files::replace_file(path_of(index, ".pcx"), std::string_view(reinterpret_cast<const char*>(file.data()),
+                                                                            file.size()));
+    if (error.empty()) storage_.changed(Area::Data, file_name(index, ".pcx"));
     if (error.empty()) error = files::replace_file(path_of(index, ".name"), names_[index]);
+    if (error.empty()) storage_.changed(Area::Data, file_name(index, ".name"));
     if (error.empty()) return true;
     errors_ << "tessera: your picture is shown in this run only: " << tessera::files::quoted(error) << std::endl;
     return false;
@@ -84,11 +79,13 @@ void OwnPictures::forget_all() {
         if (!files_[index].empty()) changed_[index] = true;
         files_[index].clear();
         names_[index].clear();
-        if (folder_.empty()) continue;
-        for (const char* ending : {".pcx", ".name"})
+        if (!kept()) continue;
+        for (const char* ending : {".pcx", ".name"}) {
             if (const std::string error = files::remove_file(path_of(index, ending)); !error.empty())
                 errors_ << "tessera: cannot remove '" << tessera::files::quoted(path_of(index, ending))
                         << "': " << error << std::endl;
+            storage_.changed(Area::Data, file_name(index, ending));
+        }
     }
 }
 

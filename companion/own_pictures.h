@@ -1,6 +1,6 @@
 // The player's own pictures: each stands in for one of the game's pictures
 // (1 Earth, 2 Rocks, 3 Grass) for this run and the next ones, until the
-// player goes back to the built-in pictures. Kept in a folder of their own
+// player goes back to the built-in pictures. Kept in the storage's data area
 // (the window's data folder), each written whole:
 //   picture-N.pcx    the picture file, in the game's own format
 //   picture-N.name   the name the player's file had, for the title
@@ -14,12 +14,15 @@
 #include <string>
 #include <vector>
 
+#include "companion/storage.h"
+
 namespace tessera::companion {
 
 class OwnPictures {
 public:
-    // `folder` empty: kept for this run only.
-    OwnPictures(std::string folder, std::ostream& errors);
+    // A storage without a data area keeps them for this run only. It
+    // outlives this.
+    OwnPictures(Storage& storage, std::ostream& errors);
 
     // What earlier runs kept.
     void load();
@@ -38,14 +41,11 @@ public:
     std::vector<int> take_changes();
     // Whether any picture stands in for a built-in one.
     bool any() const;
-    // The names of the files kept in the folder, each there or not: a front
-    // end that keeps the folder in storage of its own follows these.
-    static std::vector<std::string> file_names();
-
 private:
     std::string path_of(int index, const char* ending) const;
+    bool kept() const { return !storage_.folder(Area::Data).empty(); }
 
-    std::string folder_;
+    Storage& storage_;
     std::ostream& errors_;
     std::array<std::vector<uint8_t>, 4> files_;
     std::array<std::string, 4> names_;

@@ -99,20 +99,8 @@ std::string format_records(const RecordTable& table) {
     return text;
 }
 
-std::string default_records_path(const std::function<const char*(const char*)>& lookup) {
-    // Relative folders in these variables are to be ignored.
-    const char* state = lookup("XDG_STATE_HOME");
-    if (state && state[0] == '/') return std::string(state) + "/tessera/records";
-    const char* home = lookup("HOME");
-    if (home && home[0] == '/') {
-        std::string base(home);
-        if (base.back() != '/') base += '/';
-        return base + ".local/state/tessera/records";
-    }
-    return {};
-}
-
-RecordBook::RecordBook(std::string path, std::ostream& errors) : path_(std::move(path)), errors_(errors) {
+RecordBook::RecordBook(std::string path, std::ostream& errors, std::function<void()> written)
+    : path_(std::move(path)), errors_(errors), written_(std::move(written)) {
     if (kept()) writable_ = load();
 }
 
@@ -198,6 +186,8 @@ Improvement RecordBook::add(int picture, int side, int moves, int64_t time_ms) {
 void RecordBook::write() {
     if (const std::string error = files::replace_file(path_, format_records(table_), 0644); !error.empty())
         say("cannot write the records file '" + shown(path_) + "': " + error);
+    else if (written_)
+        written_();
 }
 
 }  // namespace tessera::companion

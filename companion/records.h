@@ -41,11 +41,8 @@ using RecordTable = std::map<RecordKey, Best>;
 std::optional<RecordTable> parse_records(std::string_view text, std::string& why);
 std::string format_records(const RecordTable& table);
 
-// The records file in the user's state folder: $XDG_STATE_HOME/tessera/records,
-// or ~/.local/state/tessera/records when XDG_STATE_HOME is unset, empty or not
-// an absolute path. Empty when neither gives a folder. `lookup` returns an
-// environment variable, or null.
-std::string default_records_path(const std::function<const char*(const char*)>& lookup);
+// The records file's name in the state area (companion/storage.h).
+inline constexpr std::string_view RecordsFileName = "records";
 
 // What a win changed.
 struct Improvement {
@@ -55,8 +52,9 @@ struct Improvement {
 
 class RecordBook {
 public:
-    // `path` empty keeps no records. The file is read now.
-    RecordBook(std::string path, std::ostream& errors);
+    // `path` empty keeps no records. The file is read now. `written` is
+    // called each time the file has been written.
+    RecordBook(std::string path, std::ostream& errors, std::function<void()> written = {});
 
     bool kept() const { return !path_.empty(); }
     const std::string& path() const { return path_; }
@@ -76,6 +74,7 @@ private:
 
     std::string path_;
     std::ostream& errors_;
+    std::function<void()> written_;
     RecordTable table_;
     bool writable_ = true;
 };

@@ -19,9 +19,8 @@
 #include "game/app/game_view.h"
 #include "game/app/tessera.h"
 #include "companion/companion_host.h"
-#include "companion/records.h"
+#include "companion/storage.h"
 #include "companion/solver_hints.h"
-#include "solver/table_cache.h"
 #include "kit/core/built_in_files.h"
 #include "kit/files/quoted.h"
 #include "kit/core/printer_device.h"
@@ -71,7 +70,7 @@ private:
 // What the window wants beside the game: moves and time in the title,
 // arrows, peek, hints and records, unless the player asked for the game alone.
 tessera::frontends::CompanionSetup window_companion(const tessera::desktop::DesktopSettings& settings,
-                                                    const tessera::files::Environment& environment,
+                                                    tessera::companion::Storage& storage,
                                                     tessera::companion::SolverBeside& solver) {
     tessera::frontends::CompanionSetup setup;
     setup.game = tessera::companion::GameHooks{Game_View, Seed_Random_From, Replace_Picture};
@@ -81,12 +80,7 @@ tessera::frontends::CompanionSetup window_companion(const tessera::desktop::Desk
     tessera::companion::Options& options = setup.options;
     options.solve = solver.hints();
     options.measure = solver.measures();
-    options.own_pictures_folder = tessera::files::data_folder(environment);
-    const std::string home = tessera::files::home_folder(environment);
-    options.records_path = tessera::companion::default_records_path([&](const char* name) -> const char* {
-        if (std::strcmp(name, "HOME") == 0) return home.empty() ? nullptr : home.c_str();
-        return environment(name);
-    });
+    options.storage = &storage;
     // A hint that comes while the game waits for input wakes the window. The
     // worker is joined before the window goes, so the window is always there.
     options.hint_answered = [] {
@@ -183,11 +177,15 @@ int main(int argc, char** argv) {
     tessera::desktop::DesktopHost host(window, open_printer(settings), open_recording(settings));
     host.keep_files(tessera::files::pictures_folder(environment, data_folder), place_file);
     WindowDisplay display(host);
+    // Records, own pictures and the solver's tables in the XDG folders; the
+    // game's folder is the data folder (below).
+    tessera::companion::FolderStorage storage(tessera::files::state_folder(environment), data_folder,
+                                              tessera::files::cache_folder(environment));
     // Outlives the companion, whose workers use it.
-    tessera::companion::SolverBeside solver(tessera::solver::default_table_folder(), std::cerr);
+    tessera::companion::SolverBeside solver(storage.folder(tessera::companion::Area::Cache), std::cerr);
     // The companion's presses are recorded as the player's clicks.
     const std::unique_ptr<tessera::companion::CompanionHost> beside = tessera::frontends::accompany(
-        host, display, window_companion(settings, environment, solver), std::cerr, host.machine_input());
+        host, display, window_companion(settings, storage, solver), std::cerr, host.machine_input());
     if (settings.own_picture_path) give_own_picture(*settings.own_picture_path, *beside, host);
     host.on_file_dropped([&](const std::string& path) { give_own_picture(path, *beside, host); });
     kit::core::Settings machine;

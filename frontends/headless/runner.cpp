@@ -15,6 +15,8 @@
 
 #include "companion/companion_host.h"
 #include "companion/records.h"
+#include "companion/storage.h"
+#include "kit/files/folders.h"
 #include "companion/solver_hints.h"
 #include "companion/status_json.h"
 #include "frontends/common/companion_setup.h"
@@ -63,6 +65,24 @@ std::string read_script_text(const std::string& path) {
     return text;
 }
 
+// The runner keeps records where --records says (by default in the state
+// folder) and nothing else beyond the game's folder: own pictures last for
+// the run, and the solver's tables are made in memory, so that no run depends
+// on what another left.
+class RunnerStorage final : public tessera::companion::FolderStorage {
+public:
+    explicit RunnerStorage(std::string records_path)
+        : FolderStorage(records_path.empty() ? std::string() : tessera::files::folder_of(records_path), "", ""),
+          records_path_(std::move(records_path)) {}
+    std::string path(tessera::companion::Area area, std::string_view name) const override {
+        if (area == tessera::companion::Area::State && name == tessera::companion::RecordsFileName) return records_path_;
+        return FolderStorage::path(area, name);
+    }
+
+private:
+    std::string records_path_;
+};
+
 // The companion beside the game (--companion) and the fresh shuffle
 // (--shuffle): hints are awaited, so that a run repeats exactly. The image of
 // --own-picture takes the place of the picture chosen; a file that is no
@@ -80,9 +100,10 @@ std::unique_ptr<tessera::companion::CompanionHost> beside_the_game(HeadlessHost&
         static tessera::companion::SolverBeside solver("", std::cerr);
         setup.options.solve = solver.hints();
         setup.options.measure = solver.measures();
-        setup.options.records_path =
-            options.records_given ? options.records_path
-                                  : tessera::companion::default_records_path([](const char* name) { return std::getenv(name); });
+        const std::string state = tessera::files::state_folder(tessera::files::process_environment);
+        const std::string records_file = state.empty() ? "" : state + "/" + std::string(tessera::companion::RecordsFileName);
+        static RunnerStorage storage(options.records_given ? options.records_path : records_file);
+        setup.options.storage = &storage;
     }
     static tessera::companion::Display no_display;
     std::unique_ptr<tessera::companion::CompanionHost> beside =

@@ -20,6 +20,7 @@
 #include "kit/host.h"
 #include "frontends/web/page_hooks.h"
 #include "frontends/web/page_pictures.h"
+#include "frontends/web/page_storage.h"
 #include "frontends/web/web_host.h"
 
 extern "C" {
@@ -29,13 +30,12 @@ int web_measure_post(const int* board, int cells);
 void web_set_title(const char* title);
 // The page's buttons and status line: a JSON object (see PageDisplay).
 void web_set_status(const char* json);
-void web_keep_records(const char* folder);
 }
 
 namespace {
 
-// The companion on the page: its title is the page's; a win has written the
-// records, whose folder the page then keeps in the browser's storage.
+// The companion on the page: its title is the page's, and its status drives
+// the page's buttons and status line.
 class PageDisplay final : public tessera::companion::Display {
 public:
     explicit PageDisplay(tessera::web::WebHost& host) : host_(host) {}
@@ -53,27 +53,24 @@ public:
             web_set_status(json.c_str());
         }
         // ---- page status (end)
-        if (status.won && !won_kept_) web_keep_records(tessera::web::RecordsFolder);
-        won_kept_ = status.won;
     }
     void show_layer() override { host_.show_frame(); }
 
 private:
     tessera::web::WebHost& host_;
-    bool won_kept_ = false;
 };
 
 // What the page wants beside the game, unless it was asked for the game
 // alone: hints and measures are thought out by the page's worker, records and
 // own pictures kept in the page's storage.
-tessera::frontends::CompanionSetup page_companion(const tessera::frontends::CompanionChoice& choice) {
+tessera::frontends::CompanionSetup page_companion(const tessera::frontends::CompanionChoice& choice,
+                                                  tessera::companion::Storage& storage) {
     tessera::frontends::CompanionSetup setup;
     setup.game = tessera::companion::GameHooks{Game_View, Seed_Random_From, Replace_Picture};
     setup.companion = choice.on;
     setup.shuffle_seed = choice.shuffle_seed;
     tessera::companion::Options& options = setup.options;
-    options.records_path = tessera::web::RecordsPath;
-    options.own_pictures_folder = tessera::web::own_pictures_folder();
+    options.storage = &storage;
     options.post_hint = [](const tessera::companion::Numbers& board) {
         return web_hint_post(board.data(), static_cast<int>(board.size())) != 0;
     };
@@ -95,8 +92,9 @@ int main(int argc, char** argv) {
         tessera::frontends::companion_choice(std::getenv("TESSERA_COMPANION"), std::getenv("TESSERA_SHUFFLE"), problems);
     for (const std::string& problem : problems) std::cerr << problem << std::endl;
     static PageDisplay display(host);
+    static tessera::web::PageStorage storage(host);
     static const std::unique_ptr<tessera::companion::CompanionHost> companion_host =
-        tessera::frontends::accompany(host, display, page_companion(choice), std::cerr);
+        tessera::frontends::accompany(host, display, page_companion(choice, storage), std::cerr);
     tessera::companion::CompanionHost& beside = *companion_host;
     host.receive_hints([](tessera::web::WebHost::SolverAnswer reply) {
         tessera::companion::HintAnswer answer{std::move(reply.board), std::move(reply.moves), std::move(reply.error),

@@ -1,16 +1,12 @@
 #include "frontends/web/page_pictures.h"
 
 #include <emscripten.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <climits>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "companion/own_picture/convert.h"
-#include "companion/own_pictures.h"
 #include "companion/title.h"
 
 // The page's side, in web_library.js.
@@ -31,22 +27,7 @@ namespace {
 
 constexpr int NameRoom = 256;
 
-bool folder_has(const std::string& name) {
-    struct stat info {};
-    return ::stat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
-// The own pictures' files as the companion left them, into the page's storage.
-void keep_own_picture_files(tessera::web::WebHost& host) {
-    for (const std::string& name : tessera::companion::OwnPictures::file_names()) {
-        if (folder_has(name))
-            host.file_written(name);
-        else
-            host.file_removed(name);
-    }
-}
-
-void take_picture(tessera::web::WebHost& host, tessera::companion::CompanionHost& beside) {
+void take_picture(tessera::companion::CompanionHost& beside) {
     int width = 0, height = 0;
     if (!web_picture_waiting(&width, &height)) return;
     std::string refusal = tessera::own_picture::size_refusal(width, height);
@@ -62,16 +43,12 @@ void take_picture(tessera::web::WebHost& host, tessera::companion::CompanionHost
         web_picture_taken(refusal.c_str(), "");
         return;
     }
-    keep_own_picture_files(host);
     web_own_pictures_in_use(beside.own_pictures_in_use() ? 1 : 0);
     web_picture_taken("", replaced.c_str());
 }
 
-void take_built_in(tessera::web::WebHost& host, tessera::companion::CompanionHost& beside) {
-    if (beside.own_pictures_in_use()) {
-        beside.built_in_pictures();
-        keep_own_picture_files(host);
-    }
+void take_built_in(tessera::companion::CompanionHost& beside) {
+    if (beside.own_pictures_in_use()) beside.built_in_pictures();
     web_own_pictures_in_use(beside.own_pictures_in_use() ? 1 : 0);
 }
 
@@ -79,15 +56,9 @@ void take_built_in(tessera::web::WebHost& host, tessera::companion::CompanionHos
 
 namespace tessera::web {
 
-std::string own_pictures_folder() {
-    char folder[PATH_MAX] = {};
-    // No folder: the companion keeps them for this run only.
-    return ::getcwd(folder, sizeof folder) ? std::string(folder) : std::string();
-}
-
 void take_pictures_from_page(WebHost& host, tessera::companion::CompanionHost& beside) {
-    host.on_picture_given([&host, &beside] { take_picture(host, beside); });
-    host.on_built_in_pictures([&host, &beside] { take_built_in(host, beside); });
+    host.on_picture_given([&beside] { take_picture(beside); });
+    host.on_built_in_pictures([&beside] { take_built_in(beside); });
     web_own_pictures_in_use(beside.own_pictures_in_use() ? 1 : 0);
 }
 

@@ -14,10 +14,6 @@
 
 namespace tessera::web {
 
-// Where the companion keeps the own pictures: the game's folder (the current
-// directory, whose files the page keeps), as a whole path.
-std::string own_pictures_folder();
-
 // Lets the page's picture buttons and drops reach `beside`, and tells the
 // page whether an own picture is in use now.
 void take_pictures_from_page(WebHost& host, tessera::companion::CompanionHost& beside);

@@ -265,7 +265,8 @@ TEST_F(CompanionTest, HintsFollowedWinTheGameAndKeepTheRecords) {
     const auto folder = std::filesystem::temp_directory_path() / ("tessera-companion-" + std::to_string(::getpid()));
     std::filesystem::remove_all(folder);
     Options options;
-    options.records_path = (folder / "records").string();
+    tessera::companion::FolderStorage storage(folder.string(), "", "");
+    options.storage = &storage;
     options.measure = in_memory_solver().measures();
     make(options);
     game.deal(3, {6, 3, 2, 5, 8, 7, 4, 8, 3, 2, 5, 3});
@@ -297,7 +298,7 @@ TEST_F(CompanionTest, HintsFollowedWinTheGameAndKeepTheRecords) {
     EXPECT_NE(won.title.find("best " + moves + " (new)"), std::string::npos) << won.title;
     // A run that waits for hints measured the way from the deal at the win.
     EXPECT_NE(won.title.find(" - shortest " + std::to_string(shortest) + " - "), std::string::npos) << won.title;
-    RecordBook again(options.records_path, errors);
+    RecordBook again((folder / "records").string(), errors);
     EXPECT_EQ(again.best(1, 3), best);
     EXPECT_EQ(errors.str(), "");
     std::filesystem::remove_all(folder);

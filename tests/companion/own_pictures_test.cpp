@@ -1,7 +1,8 @@
 // The player's own pictures kept for the next runs: what one run keeps the
-// next reads back, going back to the built-in pictures leaves nothing behind,
-// and a kept file that is no picture is said and left out; a folder whose
-// name comes from outside is shown in messages, never obeyed.
+// next reads back, the storage hears of every file written or removed, going
+// back to the built-in pictures leaves nothing behind, and a kept file that is
+// no picture is said and left out; a folder whose name comes from outside is
+// shown in messages, never obeyed.
 #include "companion/own_pictures.h"
 
 #include <gtest/gtest.h>
@@ -11,12 +12,31 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <set>
 #include <sstream>
+#include <string_view>
 
 namespace {
 
 namespace fs = std::filesystem;
+using tessera::companion::Area;
 using tessera::companion::OwnPictures;
+
+// The data area in a folder of its own (none: not kept), and the files it
+// was told of.
+class DataFolder final : public tessera::companion::Storage {
+public:
+    explicit DataFolder(std::string folder) : folder_(std::move(folder)) {}
+    std::string folder(Area area) const override { return area == Area::Data ? folder_ : std::string(); }
+    void changed(Area area, std::string_view name) override {
+        EXPECT_EQ(area, Area::Data);
+        told.insert(std::string(name));
+    }
+    std::set<std::string> told;
+
+private:
+    std::string folder_;
+};
 
 std::vector<uint8_t> asset(const std::string& name) {
     std::ifstream in(std::string(TESSERA_ASSETS_DIR) + "/" + name, std::ios::binary);
@@ -35,8 +55,9 @@ protected:
 
 TEST_F(OwnPicturesTest, WhatOneRunKeepsTheNextReadsBack) {
     const std::vector<uint8_t> rocks = asset("rocks.pcx");
+    DataFolder storage(folder);
     {
-        OwnPictures first(folder, errors);
+        OwnPictures first(storage, errors);
         first.load();
         EXPECT_TRUE(first.take_changes().empty());
         EXPECT_FALSE(first.any());
@@ -44,18 +65,16 @@ TEST_F(OwnPicturesTest, WhatOneRunKeepsTheNextReadsBack) {
         EXPECT_TRUE(first.any());
         EXPECT_EQ(first.take_changes(), std::vector<int>{1});
         EXPECT_TRUE(first.take_changes().empty());
-        // A front end keeping the folder in storage of its own follows the
-        // names it is told of: they are every file the folder holds.
-        const std::vector<std::string> names = OwnPictures::file_names();
-        int kept = 0;
-        for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
-            ++kept;
-            EXPECT_NE(std::find(names.begin(), names.end(), entry.path().filename().string()), names.end())
-                << entry.path();
-        }
-        EXPECT_EQ(kept, 2);
+        // A storage of its own (the page's) follows the files it is told
+        // of: they are every file the folder holds.
+        std::set<std::string> held;
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+            held.insert(entry.path().filename().string());
+        EXPECT_EQ(held, (std::set<std::string>{"picture-1.pcx", "picture-1.name"}));
+        EXPECT_EQ(storage.told, held);
     }
-    OwnPictures next(folder, errors);
+    storage.told.clear();
+    OwnPictures next(storage, errors);
     next.load();
     EXPECT_EQ(next.take_changes(), std::vector<int>{1});
     ASSERT_NE(next.file_of(1), nullptr);
@@ -69,11 +88,15 @@ TEST_F(OwnPicturesTest, WhatOneRunKeepsTheNextReadsBack) {
     EXPECT_EQ(next.take_changes(), std::vector<int>{1});
     EXPECT_EQ(next.file_of(1), nullptr);
     EXPECT_TRUE(fs::is_empty(folder));
+    // Told of the removals too, of every picture's files.
+    EXPECT_EQ(storage.told.count("picture-1.pcx"), 1u);
+    EXPECT_EQ(storage.told.count("picture-1.name"), 1u);
     EXPECT_EQ(errors.str(), "");
 }
 
 TEST_F(OwnPicturesTest, WhatIsNoPictureIsNotKept) {
-    OwnPictures pictures(folder, errors);
+    DataFolder storage(folder);
+    OwnPictures pictures(storage, errors);
     EXPECT_FALSE(pictures.keep(1, {1, 2, 3}, "x.png"));
     EXPECT_FALSE(pictures.keep(0, asset("earth.pcx"), "the title"));
     EXPECT_FALSE(pictures.keep(4, asset("earth.pcx"), "no such picture"));
@@ -81,7 +104,7 @@ TEST_F(OwnPicturesTest, WhatIsNoPictureIsNotKept) {
 
     fs::create_directories(folder);
     std::ofstream(folder + "/picture-2.pcx") << "not a picture";
-    OwnPictures next(folder, errors);
+    OwnPictures next(storage, errors);
     next.load();
     EXPECT_EQ(next.file_of(2), nullptr);
     EXPECT_NE(errors.str().find("picture-2.pcx"), std::string::npos) << errors.str();
@@ -123,7 +146,8 @@ TEST_F(OwnPicturesTest, AFolderNameFromOutsideIsShownNotObeyed) {
         const std::string data = (odd / "data").string();
         c.make(data);
         std::ostringstream said;
-        OwnPictures pictures(data, said);
+        DataFolder storage(data);
+        OwnPictures pictures(storage, said);
         c.act(pictures);
         one_shown_line(said.str(), c.where);
     }
@@ -131,7 +155,8 @@ TEST_F(OwnPicturesTest, AFolderNameFromOutsideIsShownNotObeyed) {
 }
 
 TEST_F(OwnPicturesTest, WithoutAFolderTheyLastTheRun) {
-    OwnPictures pictures("", errors);
+    DataFolder nowhere("");
+    OwnPictures pictures(nowhere, errors);
     EXPECT_TRUE(pictures.keep(3, asset("grass.pcx"), "own.png"));
     EXPECT_NE(pictures.file_of(3), nullptr);
     EXPECT_FALSE(fs::exists(folder));

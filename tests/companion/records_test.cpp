@@ -62,23 +62,6 @@ TEST(RecordsText, WrittenTextReadsBackTheSame) {
     EXPECT_EQ(parse_records(format_records(table), why), table) << why;
 }
 
-TEST(RecordsPath, TheUsersStateFolder) {
-    auto path = [](std::map<std::string, std::string> env) {
-        return default_records_path([&](const char* name) -> const char* {
-            auto found = env.find(name);
-            return found == env.end() ? nullptr : found->second.c_str();
-        });
-    };
-    EXPECT_EQ(path({{"XDG_STATE_HOME", "/s"}, {"HOME", "/h"}}), "/s/tessera/records");
-    EXPECT_EQ(path({{"HOME", "/h"}}), "/h/.local/state/tessera/records");
-    EXPECT_EQ(path({{"HOME", "/h/"}}), "/h/.local/state/tessera/records");
-    // Empty or relative folders are ignored.
-    EXPECT_EQ(path({{"XDG_STATE_HOME", ""}, {"HOME", "/h"}}), "/h/.local/state/tessera/records");
-    EXPECT_EQ(path({{"XDG_STATE_HOME", "state"}, {"HOME", "/h"}}), "/h/.local/state/tessera/records");
-    EXPECT_EQ(path({{"HOME", "h"}}), "");
-    EXPECT_EQ(path({}), "");
-}
-
 class RecordBookTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -131,8 +114,11 @@ TEST_F(RecordBookTest, AFirstWinIsBothRecordsAndMakesTheFolder) {
 }
 
 TEST_F(RecordBookTest, EachRecordKeepsItsOwnBest) {
-    RecordBook book(path, errors);
+    // The storage hears of each write, and of no win that changed nothing.
+    int writes = 0;
+    RecordBook book(path, errors, [&writes] { ++writes; });
     book.add(1, 3, 30, 60'000);
+    EXPECT_EQ(writes, 1);
     struct Win {
         int moves;
         int64_t time_ms;
@@ -145,11 +131,15 @@ TEST_F(RecordBookTest, EachRecordKeepsItsOwnBest) {
         {25, 50'000, false, false, {25, 50'000}},  // a tie is no record
         {20, 40'000, true, true, {20, 40'000}},
     };
+    int writes_expected = 1;
     for (const Win& win : wins) {
         const Improvement improved = book.add(1, 3, win.moves, win.time_ms);
         EXPECT_EQ(improved.fewer_moves, win.fewer) << win.moves;
         EXPECT_EQ(improved.better_time, win.faster) << win.moves;
         EXPECT_EQ(book.best(1, 3), win.best) << win.moves;
+        ++writes_expected;
+        if (!win.fewer && !win.faster) --writes_expected;
+        EXPECT_EQ(writes, writes_expected) << win.moves;
     }
     // Another picture, another size: records of their own.
     EXPECT_EQ(book.best(2, 3), std::nullopt);

@@ -24,21 +24,43 @@ struct Case {
     std::map<std::string, std::string> variables;
     const char* config;
     const char* data;
+    const char* state;
+    const char* cache;
 };
 
 TEST(Folders, BaseFoldersFollowTheVariablesOrTheHomeFolder) {
     const Case cases[] = {
-        {"defaults", {{"HOME", "/home/player"}}, "/home/player/.config/tessera", "/home/player/.local/share/tessera"},
-        {"set", {{"HOME", "/h"}, {"XDG_CONFIG_HOME", "/c"}, {"XDG_DATA_HOME", "/d"}}, "/c/tessera", "/d/tessera"},
-        // A relative path is to be ignored by the rules.
-        {"relative", {{"HOME", "/h"}, {"XDG_CONFIG_HOME", "c"}, {"XDG_DATA_HOME", ""}}, "/h/.config/tessera",
-         "/h/.local/share/tessera"},
+        {"defaults", {{"HOME", "/home/player"}}, "/home/player/.config/tessera", "/home/player/.local/share/tessera",
+         "/home/player/.local/state/tessera", "/home/player/.cache/tessera"},
+        {"home with a slash", {{"HOME", "/h/"}}, "/h/.config/tessera", "/h/.local/share/tessera",
+         "/h/.local/state/tessera", "/h/.cache/tessera"},
+        {"set",
+         {{"HOME", "/h"}, {"XDG_CONFIG_HOME", "/c"}, {"XDG_DATA_HOME", "/d/"}, {"XDG_STATE_HOME", "/s"},
+          {"XDG_CACHE_HOME", "/k"}},
+         "/c/tessera", "/d/tessera", "/s/tessera", "/k/tessera"},
+        // A relative or empty path is to be ignored by the rules.
+        {"relative",
+         {{"HOME", "/h"}, {"XDG_CONFIG_HOME", "c"}, {"XDG_DATA_HOME", ""}, {"XDG_STATE_HOME", "state"},
+          {"XDG_CACHE_HOME", ""}},
+         "/h/.config/tessera", "/h/.local/share/tessera", "/h/.local/state/tessera", "/h/.cache/tessera"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(config_folder(with(c.variables)), c.config);
         EXPECT_EQ(data_folder(with(c.variables)), c.data);
+        EXPECT_EQ(state_folder(with(c.variables)), c.state);
+        EXPECT_EQ(cache_folder(with(c.variables)), c.cache);
     }
+}
+
+TEST(Folders, AHomeThatIsNoAbsolutePathIsTheAccountsOwn) {
+    // Never a folder relative to wherever the program was started.
+    const std::string account = home_folder(with({}));
+    EXPECT_EQ(home_folder(with({{"HOME", "h"}})), account);
+    EXPECT_EQ(home_folder(with({{"HOME", ""}})), account);
+    const std::string expected = account.empty() ? "" : account + (account.back() == '/' ? "" : "/") + ".cache/tessera";
+    EXPECT_EQ(cache_folder(with({{"HOME", "h"}})), expected);
+    EXPECT_EQ(home_folder(with({{"HOME", "/h"}})), "/h");
 }
 
 TEST(Folders, PicturesFolderIsTheUsersOrTheFallback) {
