@@ -96,7 +96,7 @@ int main(int argc, char** argv) {
     static const std::unique_ptr<tessera::companion::CompanionHost> companion_host =
         tessera::frontends::accompany(host, display, page_companion(choice, storage), std::cerr);
     tessera::companion::CompanionHost& beside = *companion_host;
-    host.receive_hints([](tessera::web::WebHost::SolverAnswer reply) {
+    host.receive_hints([&beside](tessera::web::WebHost::SolverAnswer reply) {
         tessera::companion::HintAnswer answer{std::move(reply.board), std::move(reply.moves), std::move(reply.error),
                                               reply.shortest};
         if (reply.measure) beside.measure_delivered(std::move(answer));

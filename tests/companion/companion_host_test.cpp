@@ -18,6 +18,7 @@
 #include "companion/session_note.h"
 #include "kit/host.h"
 #include "kit/kit.h"
+#include "view_fixture.h"
 
 namespace {
 
@@ -38,22 +39,6 @@ GameView no_game() { return GameView{}; }
 
 GameView shown;
 GameView shown_game() { return shown; }
-
-// A 3 x 3 board in play with the gap at (2, 2).
-GameView board_in_play() {
-    GameView view;
-    view.PictureIndex = 1;
-    view.LaidOutGridSize = view.GridSize = 3;
-    view.TileWidth = 106;
-    view.TileHeight = 66;
-    view.GameStarted = true;
-    const int numbers[9] = {1, 2, 3, 4, 0, 6, 7, 5, 8};
-    for (int row = 0; row < 3; ++row)
-        for (int column = 0; column < 3; ++column)
-            view.Board[column][row] = GameViewCell{static_cast<uint16_t>(numbers[row * 3 + column]),
-                                                   static_cast<uint16_t>(column * 106), static_cast<uint16_t>(row * 66)};
-    return view;
-}
 
 // The machine's input as it reaches it, written down on the way.
 class WrittenInput final : public kit::core::Input {
@@ -95,7 +80,8 @@ struct HostWithAGame {
         // No board, then one dealt (a change that is no slide): a game is on.
         shown = GameView{};
         kit::set_draw_colour(1);
-        shown = board_in_play();
+        // A 3 x 3 board in play with the gap at (2, 2).
+        shown = companion_test::laid_out_view(3, {1, 2, 3, 4, 0, 6, 7, 5, 8});
         kit::set_draw_colour(1);
     }
 };
