@@ -1,42 +1,36 @@
 #include "companion/status_json.h"
 
-
 namespace tessera::companion {
 
-std::string json_string(std::string_view text) {
-    std::string out = "\"";
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (byte < 0x20) {
-            constexpr char Hex[] = "0123456789abcdef";
-            out += "\\u00";
-            out += Hex[byte >> 4];
-            out += Hex[byte & 0xF];
-        } else {
-            out += c;
-        }
-    }
-    return out + "\"";
+void write_status(files::JsonWriter& out, const Status& status) {
+    out.key("moves").number(status.moves);
+    out.key("time_ms").number(status.time_ms);
+    out.key("game_on").boolean(status.game_on);
+    out.key("board_play").boolean(status.board_play);
+    out.key("won").boolean(status.won);
+    out.key("title").text(status.title);
+    out.key("peek").boolean(status.peek);
+    out.key("hint_tile").number(status.hint_tile);
+    out.key("thinking").boolean(status.thinking);
+    out.key("can_undo").boolean(status.can_undo);
+    out.key("records_file").text(status.records_path);
+    out.key("records").begin_array();
+    for (const auto& [key, best] : status.records)
+        out.begin_object()
+            .key("picture").number(key.first)
+            .key("size").number(key.second)
+            .key("moves").number(best.moves)
+            .key("time_ms").number(best.time_ms)
+            .end_object();
+    out.end_array();
 }
 
-std::string status_json_members(const Status& status) {
-    auto flag = [](bool value) { return std::string(value ? "true" : "false"); };
-    std::string records = "[";
-    for (const auto& [key, best] : status.records) {
-        if (records.size() > 1) records += ", ";
-        records += "{\"picture\": " + std::to_string(key.first) + ", \"size\": " + std::to_string(key.second) +
-                   ", \"moves\": " + std::to_string(best.moves) + ", \"time_ms\": " + std::to_string(best.time_ms) +
-                   "}";
-    }
-    records += "]";
-    return "\"moves\": " + std::to_string(status.moves) + ", \"time_ms\": " + std::to_string(status.time_ms) +
-           ", \"game_on\": " + flag(status.game_on) + ", \"won\": " + flag(status.won) +
-           ", \"title\": " + json_string(status.title) + ", \"peek\": " + flag(status.peek) +
-           ", \"hint_tile\": " + std::to_string(status.hint_tile) + ", \"thinking\": " + flag(status.thinking) +
-           ", \"records_file\": " + json_string(status.records_path) + ", \"records\": " + records;
+std::string status_json(const Status& status) {
+    files::JsonWriter out;
+    out.begin_object();
+    write_status(out, status);
+    out.end_object();
+    return out.str();
 }
 
 }  // namespace tessera::companion

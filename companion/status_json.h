@@ -1,20 +1,21 @@
-// The companion's part of a dump of the machine (the headless runner's dumps,
-// the page's read-back), as JSON object members without the braces: moves,
-// time_ms, game_on, won, title, peek, hint_tile, thinking, records_file and
-// records (an array of { picture, size, moves, time_ms }).
+// The companion's status as JSON: the one form of it that the headless
+// runner's dumps, the page's read-back and the page's buttons and status line
+// all read.
 #pragma once
 
 #include <string>
-#include <string_view>
 
 #include "companion/companion.h"
+#include "kit/files/json_writer.h"
 
 namespace tessera::companion {
 
-std::string status_json_members(const Status& status);
+// The status as members of the object that is open: moves, time_ms, game_on,
+// board_play, won, title, peek, hint_tile, thinking, can_undo, records_file
+// and records (an array of { picture, size, moves, time_ms }).
+void write_status(files::JsonWriter& out, const Status& status);
 
-// `text` as a JSON string, quotes included: control characters escaped,
-// every other byte as it is.
-std::string json_string(std::string_view text);
+// The same as one JSON object on one line.
+std::string status_json(const Status& status);
 
 }  // namespace tessera::companion

@@ -14,7 +14,6 @@
 #include "kit/core/clock.h"
 #include "kit/files/quoted.h"
 #include "kit/core/time_of_day.h"
-#include "frontends/headless/dump_writer.h"
 #include "frontends/headless/output_file.h"
 #include "frontends/headless/png_writer.h"
 #include "frontends/headless/text_screen.h"
@@ -34,7 +33,6 @@
 
 namespace tessera::headless {
 namespace {
-
 
 int64_t due_ns(const Command& command) { return command.at_ms * kit::core::NsPerMs; }
 
@@ -117,14 +115,9 @@ void HeadlessHost::play(const Command& command) {
         write_overlay(command, line);
         break;
     case CommandKind::Dump: {
-        MachineView machine{kit::core::clock_ns(), kit::core::frame().text_mode, kit::core::event_queue_count(),
-                            kit::core::cursor_hide_counter()};
-        std::string members = program_.dump_members();
-        if (beside_members_) {
-            if (!members.empty()) members += ",";
-            members += beside_members_();
-        }
-        write_output(command.path, dump_json(machine, members), "the dump" + line);
+        constexpr int Indent = 2;  // a file a person may read
+        write_output(command.path, frontends::dump_json(frontends::machine_now(), program_.dump_state, beside_members_, Indent),
+                     "the dump" + line);
         break;
     }
     case CommandKind::Text:

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include <functional>
+#include "frontends/common/state_dump.h"
 #include "kit/core/printer_device.h"
 #include "frontends/headless/options.h"
 #include "frontends/headless/program.h"
@@ -40,8 +40,8 @@ public:
     // low 8 bits of `code`.
     [[noreturn]] void end(int code) override;
 
-    // What is beside the game adds these JSON object members to every dump.
-    void add_to_dumps(std::function<std::string()> members) { beside_members_ = std::move(members); }
+    // What is beside the game adds these members to every dump.
+    void add_to_dumps(frontends::DumpMembers members) { beside_members_ = std::move(members); }
 
 private:
     void play_key(const Command& command);
@@ -65,7 +65,7 @@ private:
     Program program_;
     kit::core::PrinterDevice printer_;
     SoundLog sound_log_;
-    std::function<std::string()> beside_members_;
+    frontends::DumpMembers beside_members_;
 };
 
 }  // namespace tessera::headless

@@ -6,13 +6,16 @@
 #include <string>
 
 #include "game/app/game_view.h"
+#include "kit/files/json_writer.h"
 
 namespace tessera::headless {
 
 // What the runner needs of the program it plays.
 struct Program {
     void (*entry)() = nullptr;               // runs the program; ends the process through the kit
-    std::string (*dump_members)() = nullptr; // the program's state for dumps, as JSON object members
+    // The program's state for dumps: writes its members into the dump's open
+    // object.
+    void (*dump_state)(files::JsonWriter& out) = nullptr;
     // For the companion (--companion) and --shuffle: the game's view and its
     // random generator's seed. Null: the program has none, and those options
     // are refused.

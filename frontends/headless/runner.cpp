@@ -109,7 +109,9 @@ std::unique_ptr<tessera::companion::CompanionHost> beside_the_game(HeadlessHost&
     std::unique_ptr<tessera::companion::CompanionHost> beside =
         tessera::frontends::accompany(host, no_display, std::move(setup), std::cerr);
     if (options.companion)
-        host.add_to_dumps([beside = beside.get()] { return tessera::companion::status_json_members(beside->status()); });
+        host.add_to_dumps([beside = beside.get()](files::JsonWriter& out) {
+            tessera::companion::write_status(out, beside->status());
+        });
     if (!options.own_picture_path.empty()) {
         const tessera::frontends::OwnPictureTaken taken =
             tessera::frontends::take_own_picture_file(*beside, options.own_picture_path);
@@ -127,10 +129,10 @@ int refuse(const std::string& message) {
 
 }  // namespace
 
-int run_headless(int argc, char** argv, void (*entry)(), std::string (*dump_members)()) {
+int run_headless(int argc, char** argv, void (*entry)(), void (*dump_state)(files::JsonWriter& out)) {
     Program program;
     program.entry = entry;
-    program.dump_members = dump_members;
+    program.dump_state = dump_state;
     return run_headless(argc, argv, program);
 }
 

@@ -13,6 +13,6 @@ namespace tessera::headless {
 // on standard error) or --help was asked for (0).
 int run_headless(int argc, char** argv, const Program& program);
 // A program without a game view.
-int run_headless(int argc, char** argv, void (*entry)(), std::string (*dump_members)());
+int run_headless(int argc, char** argv, void (*entry)(), void (*dump_state)(files::JsonWriter& out));
 
 }  // namespace tessera::headless

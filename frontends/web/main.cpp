@@ -14,6 +14,7 @@
 #include "game/app/game_view.h"
 #include "game/app/tessera.h"
 #include "companion/companion_host.h"
+#include "companion/status_json.h"
 #include "kit/core/built_in_files.h"
 #include "frontends/common/companion_setup.h"
 #include "frontends/common/settings.h"
@@ -41,18 +42,8 @@ public:
     explicit PageDisplay(tessera::web::WebHost& host) : host_(host) {}
     void show_status(const tessera::companion::Status& status) override {
         web_set_title(status.title.c_str());
-        // ---- page status (begin): what the page's buttons and status line follow.
-        {
-            auto flag = [](bool value) { return value ? "true" : "false"; };
-            std::string json = "{\"title\": \"";
-            for (char c : status.title)
-                if (static_cast<unsigned char>(c) >= 0x20) json += (c == '"' || c == '\\') ? std::string{'\\', c} : std::string{c};
-            json = json + "\", \"game_on\": " + flag(status.game_on) + ", \"board_play\": " + flag(status.board_play) +
-                   ", \"thinking\": " + flag(status.thinking) + ", \"won\": " + flag(status.won) +
-                   ", \"hint_tile\": " + std::to_string(status.hint_tile) + ", \"can_undo\": " + flag(status.can_undo) + "}";
-            web_set_status(json.c_str());
-        }
-        // ---- page status (end)
+        // What the page's buttons and status line follow (see web_set_status).
+        web_set_status(tessera::companion::status_json(status).c_str());
     }
     void show_layer() override { host_.show_frame(); }
 

@@ -11,6 +11,7 @@
 #include "game/app/tessera.h"
 #include "companion/companion_host.h"
 #include "companion/status_json.h"
+#include "frontends/common/state_dump.h"
 #include "kit/host.h"
 #include "frontends/web/page_hooks.h"
 #include "frontends/web/web_host.h"
@@ -20,10 +21,11 @@ namespace {
 tessera::companion::CompanionHost* shown_beside = nullptr;
 
 // The companion's fields of the headless runner's dump (when it is on).
-std::string companion_members() {
-    if (!shown_beside || !shown_beside->on()) return "";
-    return ", " + tessera::companion::status_json_members(shown_beside->status());
+void write_companion(tessera::files::JsonWriter& out) {
+    if (shown_beside && shown_beside->on()) tessera::companion::write_status(out, shown_beside->status());
 }
+
+void write_game(tessera::files::JsonWriter& out) { tessera::frontends::write_game_state(out, Game_State_Dump()); }
 
 // The frame as 8 + width x height x 3 bytes (see web_screen_rgb).
 const uint8_t* rgb_of(const kit::core::IndexedImage& image) {
@@ -72,11 +74,7 @@ EMSCRIPTEN_KEEPALIVE const uint8_t* web_overlay_rgb() {
 // The headless runner's dump as one JSON object. Valid until the next call.
 EMSCRIPTEN_KEEPALIVE const char* web_state_json() {
     static std::string json;
-    json = "{\"clock_ms\": " + std::to_string(kit::core::clock_ns() / 1'000'000) + ", \"mode\": \"" +
-           (kit::core::frame().text_mode ? "text" : "graphics") +
-           "\", \"queue_count\": " + std::to_string(kit::core::event_queue_count()) +
-           ", \"cursor_hidden\": " + std::to_string(kit::core::cursor_hide_counter()) + ", " +
-           Game_State_Json_Members() + companion_members() + "}";
+    json = tessera::frontends::dump_json(tessera::frontends::machine_now(), write_game, write_companion);
     return json.c_str();
 }
 

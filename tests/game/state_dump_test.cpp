@@ -1,11 +1,13 @@
-// The game's state as the headless runner dumps it: valid JSON with the
-// members and shapes the scenarios read.
+// The game's state as the headless runner dumps it: the game's record, written
+// by the front ends' writer, is valid JSON with the members and shapes the
+// scenarios read.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
 #include "app/tessera.h"
 #include "frame_machine.h"
+#include "frontends/common/state_dump.h"
 #include "media/pictures.h"
 #include "media/sound_queue.h"
 #include "puzzle/board.h"
@@ -27,7 +29,14 @@ protected:
         SoundQueue = PString();
     }
 
-    static json Dump() { return json::parse("{" + Game_State_Json_Members() + "}"); }
+    static std::string Dump_Text() {
+        tessera::files::JsonWriter out;
+        out.begin_object();
+        tessera::frontends::write_game_state(out, Game_State_Dump());
+        out.end_object();
+        return out.str();
+    }
+    static json Dump() { return json::parse(Dump_Text()); }
 
     test::TestHost host;
 };
@@ -36,7 +45,7 @@ TEST_F(StateDumpTest, MembersInOrder) {
     const json dump = Dump();
     std::vector<std::string> names;
     // Parsing sorts the keys; the text keeps the order.
-    const std::string text = Game_State_Json_Members();
+    const std::string text = Dump_Text();
     for (const char* name : {"PictureIndex", "GridSize", "Difficulty", "TileWidth", "TileHeight", "MenuVisible",
                              "GameStarted", "BlackIndex", "GreyIndex", "WhiteIndex", "CurrentProc", "ErrorMessage",
                              "SoundQueue", "SoundAvailable", "board", "buttons", "menus"}) {

@@ -1,5 +1,5 @@
 """Bad scripts and bad options stop the runner with status 2 and a message
-before anything runs; a game whose state is not JSON still gets a JSON dump."""
+before anything runs; a program whose state holds text that is not UTF-8 still gets a whole JSON dump."""
 import os
 import subprocess
 import tempfile
@@ -124,13 +124,13 @@ class LargeScripts(unittest.TestCase):
         os.remove(path)
 
 
-class MalformedGameState(unittest.TestCase):
-    def test_the_dump_stays_json_and_keeps_what_the_game_wrote(self):
-        run = harness.run("wait 300\ndump d.json\nkey a\nwait 500\nkey b\n", args=["badjson"])
-        dump = run.dump("d.json")
+class OddTextInTheState(unittest.TestCase):
+    def test_the_dump_stays_json_and_keeps_all_of_the_programs_state(self):
+        run = harness.run("wait 300\ndump d.json\nkey a\nwait 500\nkey b\n", args=["oddtext"])
+        dump = run.dump("d.json")   # strict UTF-8 and JSON, or it throws
         self.assertEqual(dump["clock_ms"], 300)
-        self.assertIn("game_state_error", dump)
-        self.assertEqual(dump["game_state_text"], '"Stage": "waiting", ')
+        self.assertEqual(dump["Stage"], "waiting caf\ufffd\x01\ufffd")
+        self.assertEqual((dump["Events"], dump["TextKey"]), ([], 0))
         self.assertEqual(run.status, check.exit_code(1, ord("b")))
 
 

@@ -11,7 +11,8 @@
 //   4. switches to text mode, writes a few lines and reads one key;
 //   5. ends with 256 x (events taken) + the character of that key.
 //
-// The argument "badjson" makes its dump members malformed; "longsound" makes
+// The argument "oddtext" makes the stage it dumps carry bytes that are not
+// UTF-8 and a control character; "longsound" makes
 // the sound twenty seconds long; "leak" drops a few blocks of memory without
 // freeing them, which a sanitizer build of the runner must notice.
 #include <array>
@@ -30,7 +31,7 @@ struct CheckState {
     std::string stage = "starting";
     std::vector<kit::InputEvent> events;
     uint16_t text_key = 0;
-    bool bad_json = false;
+    bool odd_text = false;
     bool long_sound = false;
 };
 CheckState state;
@@ -105,7 +106,7 @@ void report_machine() {
     std::string arguments = "args " + std::to_string(kit::param_count());
     for (int i = 1; i <= kit::param_count(); ++i) {
         arguments += " [" + std::string(kit::param_str(i)) + "]";
-        if (kit::param_str(i) == "badjson") state.bad_json = true;
+        if (kit::param_str(i) == "oddtext") state.odd_text = true;
         if (kit::param_str(i) == "longsound") state.long_sound = true;
         if (kit::param_str(i) == "leak") leak_memory();
     }
@@ -215,19 +216,20 @@ void check_main() {
     read_in_text_mode();
 }
 
-std::string check_state_members() {
-    if (state.bad_json) return "\"Stage\": \"" + state.stage + "\", ";
-    std::string members = "\"Stage\": \"" + state.stage + "\", \"Events\": [";
-    for (size_t i = 0; i < state.events.size(); ++i) {
-        const kit::InputEvent& event = state.events[i];
-        members += (i ? ", " : "") + std::string("{\"Kind\": ") + std::to_string(event.Kind) +
-                   ", \"KeyCode\": " + std::to_string(event.KeyCode) + ", \"X\": " +
-                   std::to_string(event.PointerX) + ", \"Y\": " + std::to_string(event.PointerY) + "}";
-    }
-    members += "], \"TextKey\": " + std::to_string(state.text_key);
-    return members;
+void write_check_state(tessera::files::JsonWriter& out) {
+    out.key("Stage").text(state.odd_text ? state.stage + " caf\xE9\x01\xFF" : state.stage);
+    out.key("Events").begin_array();
+    for (const kit::InputEvent& event : state.events)
+        out.begin_object()
+            .key("Kind").number(event.Kind)
+            .key("KeyCode").number(event.KeyCode)
+            .key("X").number(event.PointerX)
+            .key("Y").number(event.PointerY)
+            .end_object();
+    out.end_array();
+    out.key("TextKey").number(state.text_key);
 }
 
 }  // namespace
 
-int main(int argc, char** argv) { return tessera::headless::run_headless(argc, argv, check_main, check_state_members); }
+int main(int argc, char** argv) { return tessera::headless::run_headless(argc, argv, check_main, write_check_state); }

@@ -5,7 +5,8 @@
 
 #include <string>
 
-#include "frontends/headless/dump_writer.h"
+#include "companion/status_json.h"
+#include "frontends/common/state_dump.h"
 #include "frontends/headless/sound_log.h"
 #include "frontends/headless/text_screen.h"
 #include "kit/host.h"
@@ -13,44 +14,91 @@
 namespace tessera::headless {
 namespace {
 
+using frontends::dump_json;
+using frontends::MachineView;
+using frontends::write_game_state;
+
 using Json = nlohmann::ordered_json;
 
-TEST(Dump, RunnerFieldsComeFirstThenTheGamesMembers) {
+TEST(Dump, RunnerFieldsComeFirstThenTheProgramsThenTheCompanions) {
     MachineView machine{1'234'999'999, false, 3, -1};
-    Json dump = Json::parse(dump_json(machine, R"("GridSize": 3, "ErrorMessage": "say \"hi\"", "board": [[1]])"));
+    const auto program = [](files::JsonWriter& out) {
+        out.key("GridSize").number(3);
+        out.key("ErrorMessage").bytes("say \"hi\"");
+        out.key("board").begin_array().begin_array().number(1).end_array().end_array();
+    };
+    const auto beside = [](files::JsonWriter& out) { out.key("moves").number(7); };
+    const std::string text = dump_json(machine, program, beside, 2);
+    EXPECT_EQ(text.back(), '\n');
+    Json dump = Json::parse(text);
     std::vector<std::string> names;
     for (auto& [name, value] : dump.items()) names.push_back(name);
     EXPECT_EQ(names, (std::vector<std::string>{"clock_ms", "mode", "queue_count", "cursor_hidden", "GridSize",
-                                               "ErrorMessage", "board"}));
+                                               "ErrorMessage", "board", "moves"}));
     EXPECT_EQ(dump["clock_ms"], 1234);
     EXPECT_EQ(dump["mode"], "graphics");
     EXPECT_EQ(dump["queue_count"], 3);
     EXPECT_EQ(dump["cursor_hidden"], -1);
     EXPECT_EQ(dump["ErrorMessage"], "say \"hi\"");
     EXPECT_EQ(dump["board"][0][0], 1);
+    EXPECT_EQ(dump["moves"], 7);
 }
 
-TEST(Dump, TextModeAndNoGameMembers) {
-    Json dump = Json::parse(dump_json(MachineView{0, true, 0, 0}, ""));
+TEST(Dump, TextModeAndNoProgramMembers) {
+    Json dump = Json::parse(dump_json(MachineView{0, true, 0, 0}, nullptr, nullptr));
     EXPECT_EQ(dump.size(), 4u);
     EXPECT_EQ(dump["mode"], "text");
 }
 
-TEST(Dump, GameMembersThatAreNotJsonAreKeptAsText) {
-    for (std::string members : {std::string("\"a\": "), std::string("\"a\": 1}, {\"b\": 2"),
-                                std::string("\"s\": \"caf\xE9\""), std::string("[1, 2]")}) {
-        std::string text = dump_json(MachineView{}, members);
-        Json dump = Json::parse(text);  // throws when the file is not JSON
-        EXPECT_TRUE(dump.contains("game_state_error")) << members;
-        EXPECT_TRUE(dump["game_state_text"].is_string()) << members;
-        EXPECT_EQ(dump["clock_ms"], 0);
-    }
+// A player's own picture named in bytes that are not UTF-8 (a Latin-1 file
+// name) reaches the title: the dump is still whole, valid JSON, with the
+// game's state and every status field, the name's odd byte one U+FFFD.
+TEST(Dump, ATitleThatIsNotUtf8StillGivesTheWholeDump) {
+    GameStateDump game;
+    game.GridSize = 3;
+    game.ErrorMessage = "\xE9t\xE9";
+    game.menus.push_back(DumpedMenu{2, false, ">Easy@ Hard@ Mind Boggling@"});
+    companion::Status status;
+    status.game_on = true;
+    status.title = "Tessera - caf\xE9.png, Easy - 3 moves - 0:12";
+    status.records_path = "/home/\xFF/records";
+    status.records[{1, 3}] = companion::Best{40, 61'000};
+    const std::string text = dump_json(
+        MachineView{}, [&](files::JsonWriter& out) { write_game_state(out, game); },
+        [&](files::JsonWriter& out) { companion::write_status(out, status); }, 2);
+
+    Json dump;
+    ASSERT_NO_THROW(dump = Json::parse(text)) << text;
+    for (const char* name : {"clock_ms", "GridSize", "ErrorMessage", "board", "menus", "moves", "game_on", "board_play",
+                             "title", "can_undo", "records_file", "records"})
+        EXPECT_TRUE(dump.contains(name)) << name;
+    EXPECT_EQ(dump["title"], "Tessera - caf\uFFFD.png, Easy - 3 moves - 0:12");
+    EXPECT_EQ(dump["records_file"], "/home/\uFFFD/records");
+    EXPECT_EQ(dump["ErrorMessage"], "\u00E9t\u00E9");
+    EXPECT_EQ(dump["board"].size(), 5u);
+    EXPECT_EQ(dump["menus"][0]["Items"], ">Easy@ Hard@ Mind Boggling@");
+    EXPECT_EQ(dump["records"][0], (Json{{"picture", 1}, {"size", 3}, {"moves", 40}, {"time_ms", 61000}}));
+    EXPECT_EQ(dump["game_on"], true);
 }
 
-TEST(Dump, GameMembersDoNotReplaceTheRunnersFields) {
-    Json dump = Json::parse(dump_json(MachineView{5'000'000, false, 0, 0}, R"("clock_ms": 99, "X": 1)"));
-    EXPECT_EQ(dump["clock_ms"], 5);
-    EXPECT_EQ(dump["X"], 1);
+// The page's status is the same record: one object with the fields the page
+// reads, whatever the title holds.
+TEST(Dump, ThePagesStatusIsTheSameRecordOnOneLine) {
+    companion::Status status;
+    status.board_play = true;
+    status.can_undo = true;
+    status.hint_tile = 5;
+    status.title = "Tessera - a\x01" "b\xC3";
+    const std::string text = companion::status_json(status);
+    EXPECT_EQ(text.find('\n'), std::string::npos);
+    Json page = Json::parse(text);
+    EXPECT_EQ(page["title"], "Tessera - a\x01" "b\uFFFD");
+    EXPECT_EQ(page["board_play"], true);
+    EXPECT_EQ(page["can_undo"], true);
+    EXPECT_EQ(page["hint_tile"], 5);
+    EXPECT_EQ(page["thinking"], false);
+    EXPECT_EQ(page["won"], false);
+    EXPECT_EQ(page["game_on"], false);
 }
 
 std::string screen_with(std::initializer_list<std::pair<int, std::string>> rows) {

@@ -78,6 +78,15 @@ class OwnPictureTest(unittest.TestCase):
         for x, y in ((40, 100), (280, 100), (160, 150)):
             self.assertEqual(loaded.rgb(x, y), saved.rgb(x, y), (x, y))
 
+    def test_a_name_that_is_not_utf8_still_gives_the_whole_dump(self):
+        # A Latin-1 file name: its odd byte is one U+FFFD in the title, and the
+        # dump keeps the game's state and every status field beside it.
+        name = os.fsdecode(b"caf\xe9.png")
+        run = play(OPENING + "dump go.json\n", image_file(self.files, name, halves()))
+        dump = run.dump("go.json")   # strict UTF-8 and JSON, or it throws
+        self.assertTrue(dump["title"].startswith("Tessera - caf\ufffd.png, Easy - "), dump["title"])
+        self.assertEqual(dump, {**self.own.dump("go.json"), "title": dump["title"]})
+
     def test_a_file_that_is_no_picture_is_said_and_changes_nothing(self):
         for name, data in (("notes.png", b"not a picture at all"), ("empty.jpg", b"")):
             with self.subTest(name):
