@@ -21,9 +21,9 @@
 
 namespace tessera::companion {
 
-// Beside the session file (qorsave.dat) in the game's folder.
+// Beside the game's session file (SessionFileName of game/app/game_view.h)
+// in the game's folder.
 inline constexpr std::string_view SessionNoteName = "qorsave.companion";
-inline constexpr std::string_view SessionFileName = "qorsave.dat";
 
 struct SessionNote {
     std::string record;       // the session file's bytes when it was saved

@@ -12,6 +12,10 @@
 #include <array>
 #include <cstdint>
 
+// The saved game's file (SessionFileName), for a front end that keeps
+// something beside it.
+#include "shared/session_file_name.h"
+
 struct GameViewCell {
     uint16_t Number = 0;  // the tile shown here, 0 for the gap
     uint16_t X = 0;       // top-left corner of the cell on the screen

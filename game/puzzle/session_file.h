@@ -8,8 +8,7 @@
 #include <string_view>
 
 #include "puzzle/board.h"
-
-constexpr std::string_view SessionFileName = "qorsave.dat";
+#include "shared/session_file_name.h"
 
 // Sessions loaded since start-up, bumped once the loaded board is in place:
 // what tells a loaded game from a new deal. Never saved.

@@ -12,7 +12,10 @@ layer. Bottom to top:
 Inside the game a file names the game's headers by folder ("puzzle/board.h");
 outside it by their place in the tree ("game/app/game_view.h"), and only the
 two headers that are the game's doors: app/tessera.h, the entry, and
-app/game_view.h, the view. No include climbs with "..", the includes form no
+app/game_view.h, the view. (The doors may include the game's own headers, so
+the companion and the front ends compile with the game's include folder; a
+file of theirs that names a game header by the game's own form,
+"shared/x.h", is reaching past the doors all the same.) No include climbs with "..", the includes form no
 cycle, and no two units (a header with its .cpp) include each other.
 """
 import os
@@ -106,6 +109,10 @@ def problems(root):
             elif in_game and target != KIT_INTERFACE:
                 found.append(f"{path}: includes \"{target}\": outside the game (only {KIT_INTERFACE} of the kit)")
                 continue
+            elif not in_game and parts[0] in GAME_ORDER:
+                found.append(f"{path}: includes \"{target}\": a game header by the game's own folders, "
+                             f"past the game's doors ({GAME_ENTRY}, {GAME_VIEW})")
+                continue
             elif not os.path.exists(os.path.join(root, target)):
                 # A header beside the file ("stb_image.h" of a library) is not the tree's.
                 if parts[0] in CHECKED:
@@ -169,6 +176,8 @@ class IncludeOrderTest(unittest.TestCase):
                                       "the solver stands beside the kit"),
             "the companion past the view": ({"companion/a.cpp": '#include "game/puzzle/board.h"\n',
                                              "game/puzzle/board.h": ""}, "past the game's doors"),
+            "the companion by the game's own folders": ({"companion/a.cpp": '#include "shared/b.h"\n',
+                                                        "game/shared/b.h": ""}, "by the game's own folders"),
             "the companion in the core": ({"companion/a.cpp": '#include "kit/core/clock.h"\n',
                                            "kit/core/clock.h": ""}, "through kit/host.h"),
             "the companion on a front end": ({"companion/a.cpp": '#include "frontends/common/b.h"\n',
@@ -180,7 +189,8 @@ class IncludeOrderTest(unittest.TestCase):
             "unit pair": ({"companion/a.h": "", "companion/a.cpp": '#include "companion/b.h"\n',
                            "companion/b.h": "", "companion/b.cpp": '#include "companion/a.h"\n'},
                           "units include each other"),
-            "clean": ({"game/app/tessera.h": "", "game/app/game_view.h": "",
+            "clean": ({"game/app/tessera.h": "", "game/app/game_view.h": '#include "shared/name.h"\n',
+                       "game/shared/name.h": "",
                        "game/app/a.cpp": '#include "puzzle/b.h"\n#include "kit/kit.h"\n', "game/puzzle/b.h": "",
                        "companion/c.cpp": '#include "game/app/game_view.h"\n#include "kit/host.h"\n'
                                           '#include "kit/files/whole_file.h"\n',
