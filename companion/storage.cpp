@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "kit/files/folders.h"
 #include "kit/host.h"
 
 namespace tessera::companion {
@@ -10,8 +11,8 @@ std::string Storage::path(Area area, std::string_view name) const {
     const std::string base = folder(area);
     // The game's folder is always there: empty, it is the one the program
     // was started in.
-    if (base.empty()) return area == Area::Game ? std::string(name) : std::string();
-    return base + (base.back() == '/' ? "" : "/") + std::string(name);
+    if (base.empty() && area != Area::Game) return {};
+    return files::path_in(base, name);
 }
 
 FolderStorage::FolderStorage(std::string state, std::string data, std::string cache)

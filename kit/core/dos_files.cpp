@@ -28,6 +28,7 @@
 #include "kit/core/clock.h"
 #include "kit/core/dos_parts.h"
 #include "kit/core/internal.h"
+#include "kit/files/folders.h"
 #include "kit/files/whole_file.h"
 
 namespace kit::core {
@@ -69,11 +70,7 @@ bool plain_file_name(std::string_view name) {
     return true;
 }
 
-std::string path_of(std::string_view name) {
-    const std::string& folder = settings().game_folder;
-    if (folder.empty()) return std::string(name);
-    return folder.back() == '/' ? folder + std::string(name) : folder + "/" + std::string(name);
-}
+std::string path_of(std::string_view name) { return tessera::files::path_in(settings().game_folder, name); }
 
 int16_t fault_number_of(int number) {
     return static_cast<int16_t>(number > 0 && number <= INT16_MAX ? number : EIO);

@@ -23,16 +23,22 @@ std::string base_folder(const Environment& environment, const char* variable, co
     if (folder.empty()) {
         const std::string home = home_folder(environment);
         if (home.empty()) return {};
-        folder = home + (home.back() == '/' ? "" : "/") + under_home;
+        folder = path_in(home, under_home);
     }
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
     return folder;
 }
 
 // The program's own folder under a base folder, or nothing without one.
-std::string ours(const std::string& base) { return base.empty() ? std::string() : base + "/tessera"; }
+std::string ours(const std::string& base) { return base.empty() ? std::string() : path_in(base, "tessera"); }
 
 }  // namespace
+
+std::string path_in(std::string_view folder, std::string_view name) {
+    std::string path(folder);
+    if (!path.empty() && path.back() != '/') path += '/';
+    return path.append(name);
+}
 
 std::string home_folder(const Environment& environment) {
     const char* home = environment("HOME");

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace tessera::files {
 
@@ -27,6 +28,10 @@ std::string data_folder(const Environment& environment);
 std::string state_folder(const Environment& environment);
 // $XDG_CACHE_HOME/tessera (default ~/.cache/tessera).
 std::string cache_folder(const Environment& environment);
+// The file `name` in `folder`, one slash between them: the one place a
+// folder and a file's name are joined. An empty folder is the current
+// directory, where the name stands alone.
+std::string path_in(std::string_view folder, std::string_view name);
 // The process's own environment.
 const char* process_environment(const char* name);
 // The pictures folder that `xdg-user-dir PICTURES` names (XDG_PICTURES_DIR in

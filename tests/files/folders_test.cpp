@@ -87,4 +87,22 @@ TEST(Folders, PicturesFolderIsTheUsersOrTheFallback) {
     }
 }
 
+// The one join of a folder and a file's name: one slash between them, none
+// added to a folder that ends in one, and the name alone for the current
+// directory.
+TEST(Folders, AFileInAFolderIsJoinedWithOneSlash) {
+    const struct {
+        const char* folder;
+        const char* name;
+        const char* path;
+    } cases[] = {
+        {"/data/tessera", "qorsave.dat", "/data/tessera/qorsave.dat"},
+        {"/data/tessera/", "qorsave.dat", "/data/tessera/qorsave.dat"},
+        {"relative", "a.pcx", "relative/a.pcx"},
+        {"/", "x", "/x"},
+        {"", "qorsave.dat", "qorsave.dat"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(path_in(c.folder, c.name), c.path) << c.folder;
+}
+
 }  // namespace
