@@ -231,7 +231,11 @@ struct Slot {
 };
 
 Slot& slot(int side) {
-    // Never destroyed: a detached thread may still search when the program ends.
+    // Never destroyed. A search reads the tables through a slot, and the
+    // thread it runs on (a hint helper's) is stopped and joined only when
+    // its owner is destroyed at exit; slots of static storage, made at their
+    // first use after that owner, would be destroyed before it, under a
+    // search still reading them or waiting on their mutex.
     static Slot* slots = new Slot[3];
     return slots[side - 3];
 }
