@@ -35,6 +35,7 @@ uint8_t Difficulty_Of(uint16_t grid_size) { return static_cast<uint8_t>(grid_siz
 
 // Where the DIFFICULTY menu carries the mark of each difficulty (index 0 unused).
 constexpr uint8_t MarkPosition[4] = {0, EasyMark, HardMark, MindBogglingMark};
+constexpr uint8_t HighestDifficulty = 3;
 
 }  // namespace
 
@@ -67,16 +68,14 @@ SessionRecord Decode_Session_Record(const std::array<uint8_t, SessionRecordSize>
     return record;
 }
 
-// The program reads only GridSize's low byte and takes the Difficulty byte as
-// it is; a Difficulty no menu item has would mark no item and is refused.
 uint32_t SessionsLoaded = 0;
 
 void Reset_Session_File() { SessionsLoaded = 0; }
 
+// The program reads only GridSize's low byte.
 bool Session_Record_Usable(const SessionRecord& record) {
     const uint16_t size = record.GridSize & 0xFF;
     if (size < 3 || size > LargestGrid) return false;
-    if (record.Difficulty < 1 || record.Difficulty > 3) return false;
     if (record.PictureIndex >= PictureTable.size()) return false;
 
     // The same tile size New_Board will give this board.
@@ -148,12 +147,15 @@ void Load_Session() {
         return;
     }
 
+    // The Difficulty byte is taken as it is, as the program took it: one no
+    // menu item has (say 0) marks no item, and the next NEW walks the board
+    // the shuffle's length for such a value.
     GameStarted = true;
     Difficulty = saved.Difficulty;
     Set_Menu_Char(DifficultyKey, HardMark, ' ');
     Set_Menu_Char(DifficultyKey, MindBogglingMark, ' ');
     Set_Menu_Char(DifficultyKey, EasyMark, ' ');
-    Set_Menu_Char(DifficultyKey, MarkPosition[Difficulty], '>');
+    if (Difficulty >= 1 && Difficulty <= HighestDifficulty) Set_Menu_Char(DifficultyKey, MarkPosition[Difficulty], '>');
     PictureIndex = saved.PictureIndex;
     GridSize = static_cast<uint8_t>(saved.GridSize & 0xFF);
 

@@ -31,9 +31,10 @@ constexpr int SessionCellOffset(int column, int row) { return 4 + 30 * (column -
 std::array<uint8_t, SessionRecordSize> Encode_Session_Record(const SessionRecord& record);
 SessionRecord Decode_Session_Record(const std::array<uint8_t, SessionRecordSize>& bytes);
 // Whether Load_Session can rebuild a board from the record: GridSize 3 to 5,
-// Difficulty the one of that size, a picture of the table, the square's
-// Numbers each of 0 .. GridSize^2 - 1 once, and its X and Y those of a fresh
-// layout of that size. The cells outside the square may hold anything.
+// a picture of the table, the square's Numbers each of 0 .. GridSize^2 - 1
+// once, and its X and Y those of a fresh layout of that size. The cells
+// outside the square may hold anything, and Difficulty any value: the
+// rebuild does not read it.
 bool Session_Record_Usable(const SessionRecord& record);
 
 // Writes the game in play to the file; tells the player when there is none

@@ -1,5 +1,6 @@
 // Save Session and Load Session: the record byte for byte, a saved game
-// loaded back to the same board and screen, the difficulty marks, the picture
+// loaded back to the same board and screen, the difficulty marks (none for a
+// Difficulty no item has), the picture
 // in the strips beside the board, a loaded game played to the end; and every
 // file or disk that cannot be used told with a message, the game unchanged.
 #include "puzzle/session_file.h"
@@ -222,8 +223,6 @@ TEST_F(SessionTest, AFileThatCannotBeLoadedIsToldAndChangesNothing) {
         {"GridSize 9", [&](SessionTest& t) { t.Put_File(with([](Record& r) { r[1] = 9; })); }, "Saved Game Damaged"},
         {"PictureIndex 7", [&](SessionTest& t) { t.Put_File(with([](Record& r) { r[0] = 7; })); },
          "Saved Game Damaged"},
-        {"Difficulty 4", [&](SessionTest& t) { t.Put_File(with([](Record& r) { r[3] = 4; })); },
-         "Saved Game Damaged"},
         {"duplicate numbers",  // cell (1, 2) holds 1 as cell (1, 1) does; 5 is missing
          [&](SessionTest& t) { t.Put_File(with([](Record& r) { r[SessionCellOffset(1, 2)] = 1; })); },
          "Saved Game Damaged"},
@@ -299,6 +298,37 @@ TEST_F(SessionTest, LoadTakesTheRecordAsTheProgramReadsIt) {
         EXPECT_EQ(LaidOutGridSize, 4);
         EXPECT_EQ(Difficulty, c.difficulty);
         EXPECT_EQ(Board[2][2].Number, KnownRecord[SessionCellOffset(2, 2)]);
+    }
+}
+
+// A Difficulty no menu item has loads as the program loaded it: the game
+// takes the byte, no item is marked, and the next NEW walks the board the
+// shuffle's 100 moves for such a value (the generator's state after 100
+// draws from 0, as the shuffle's tests have it).
+TEST_F(SessionTest, ADifficultyNoItemHasLoadsMarksNoItemAndTheNextNewWalks100Moves) {
+    for (const uint8_t difficulty : {0, 4, 255}) {
+        SCOPED_TRACE(int(difficulty));
+        Start_Machine();
+        Record record = KnownRecord;
+        record[3] = difficulty;
+        Put_Record(record);
+        Load_Session();
+        EXPECT_TRUE(host.waits.empty()) << "no message";
+        EXPECT_TRUE(GameStarted);
+        EXPECT_EQ(Difficulty, difficulty);
+        EXPECT_EQ(GridSize, 4);
+        EXPECT_EQ(Board[2][2].Number, KnownRecord[SessionCellOffset(2, 2)]);
+        EXPECT_EQ(Difficulty_Items(), " Easy@ Hard@ Mind Boggling@");
+
+        // NEW, as the GO! menu makes it.
+        Queue_Sound(SoundSwoosh);
+        New_Board();
+        RandomSeed = 0;
+        host.block_moves.clear();
+        Shuffle_Board();
+        EXPECT_EQ(host.block_moves.size(), 100u);
+        EXPECT_EQ(RandomSeed, 3176944188u);
+        EXPECT_EQ(Difficulty, difficulty);
     }
 }
 
@@ -413,8 +443,9 @@ TEST(SessionRecordTest, OnlyARecordOfAWholeLayoutIsUsable) {
         {"PictureIndex 0, the title", 0, 0, true},
         {"PictureIndex 3", 0, 3, true},
         {"PictureIndex 4", 0, 4, false},
-        {"Difficulty 0", 3, 0, false},
-        {"Difficulty 4", 3, 4, false},
+        {"Difficulty 0", 3, 0, true},
+        {"Difficulty 4", 3, 4, true},
+        {"Difficulty 255", 3, 255, true},
         {"Difficulty 3 on a 4 x 4 board", 3, 3, true},
         {"GridSize with a high byte", 2, 1, true},
         {"a leftover cell's Number", SessionCellOffset(5, 3), 99, true},

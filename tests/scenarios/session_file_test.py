@@ -1,8 +1,9 @@
 """Save Session and Load Session across runs of the program, headless: the
 record on disk read back by its own decoder, the same board on the screen in
 a second run, the picture in the strips beside the board, the loaded game
-solved; a file that cannot be loaded and a save with no game, each told in a
-message box while the game stays as it was."""
+solved; a Difficulty no menu item has, loaded as the program loaded it; a
+file that cannot be loaded and a save with no game, each told in a message
+box while the game stays as it was."""
 import os
 import struct
 import unittest
@@ -156,6 +157,54 @@ class ToldAndUnchangedTest(unittest.TestCase):
     def test_a_save_with_no_game(self):
         run = self.check({"qorsave.dat": bytes(solved_3_by_3_record(3))}, 2, "No Game In Progress")
         self.assertEqual(run.file("qorsave.dat"), bytes(solved_3_by_3_record(3)))
+
+
+def walked(grid, moves, seed=0):
+    """The numbers [column][row] of a fresh grid x grid board after the
+    shuffle's walk of `moves` steps, its generator started at `seed`: each
+    step draws once among the gap's moves (up, down, right, left) but the
+    one that undoes the step before."""
+    board = [[(r * grid + c + 1) % (grid * grid) for r in range(grid)] for c in range(grid)]
+    steps = {1: (0, -1, 2), 2: (0, 1, 1), 3: (1, 0, 4), 4: (-1, 0, 3)}
+    column, row, forbidden = grid - 1, grid - 1, 0
+    for _ in range(moves):
+        candidates = [d for d, (dc, dr, _) in steps.items()
+                      if 0 <= column + dc < grid and 0 <= row + dr < grid and d != forbidden]
+        seed = (seed * 134775813 + 1) % 2 ** 32
+        dc, dr, forbidden = steps[candidates[(seed * len(candidates)) >> 32]]
+        board[column][row], board[column + dc][row + dr] = board[column + dc][row + dr], 0
+        column, row = column + dc, row + dr
+    return board
+
+
+class DifficultyNoItemHasTest(unittest.TestCase):
+    """A record's Difficulty that no menu item has loads as the program loaded
+    it: no item marked, and the next NEW walks the board 100 moves (the
+    generator's first walk of the run, as Easy's 155 show)."""
+
+    def load_then_new(self, difficulty):
+        record = solved_3_by_3_record()
+        record[3] = difficulty
+        script = ("wait 2000\n" + command(1) + "wait 2000\ndump loaded.json\n" + click((160, 100), "rclick") +
+                  click(button_point(GO)) + click(item_point(GO, 1)) + "wait 3000\ndump new.json\n")
+        run = harness.run(script, files={"qorsave.dat": bytes(record)})
+        self.assertEqual(run.status, 3, run.stderr)  # still running when the script ended
+        return run.dump("loaded.json"), run.dump("new.json")
+
+    def numbers(self, dump):
+        return [[cell["Number"] for cell in column[:GRID]] for column in dump["board"][:GRID]]
+
+    def test_it_marks_no_item_and_new_walks_100_moves(self):
+        loaded, new = self.load_then_new(1)
+        self.assertEqual(self.numbers(new), walked(GRID, 155))
+        for difficulty in (0, 4, 255):
+            with self.subTest(difficulty=difficulty):
+                loaded, new = self.load_then_new(difficulty)
+                self.assertEqual((loaded["Difficulty"], loaded["GameStarted"]), (difficulty, True))
+                difficulty_menu = [m for m in loaded["menus"] if m["Key"] == 2][0]
+                self.assertEqual(difficulty_menu["Items"], " Easy@ Hard@ Mind Boggling@")
+                self.assertEqual((new["Difficulty"], new["GridSize"]), (difficulty, GRID))
+                self.assertEqual(self.numbers(new), walked(GRID, 100))
 
 
 if __name__ == "__main__":
