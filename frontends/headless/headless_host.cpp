@@ -18,8 +18,10 @@
 #include "frontends/headless/png_writer.h"
 #include "frontends/headless/text_screen.h"
 
-// Builds with the address (and so the leak) sanitizer check for leaks before
-// the process ends; see finish().
+// Builds with the address (and so the leak) sanitizer check for leaks as the
+// process ends; a leak ends the run with LeakFoundStatus, the leak
+// sanitizer's own status, which the address sanitizer would make 1. (The
+// sanitizers share it: a memory error they find ends the run with it too.)
 #if defined(__SANITIZE_ADDRESS__)
 #define TESSERA_LEAK_CHECK 1
 #elif defined(__has_feature)
@@ -28,7 +30,8 @@
 #endif
 #endif
 #if TESSERA_LEAK_CHECK
-#include <sanitizer/lsan_interface.h>
+extern "C" const char* __lsan_default_options() { return "exitcode=23"; }
+static_assert(tessera::headless::LeakFoundStatus == 23);
 #endif
 
 namespace tessera::headless {
@@ -178,15 +181,12 @@ void HeadlessHost::finish(int status) {
         std::cerr << std::endl;
     }
     std::cerr.flush();
-    std::fflush(nullptr);
-#if TESSERA_LEAK_CHECK
-    // _Exit skips the sanitizer's own check at exit: it runs here instead,
-    // and a leak ends the run with the status the leak sanitizer uses.
-    if (__lsan_do_recoverable_leak_check() != 0) status = LeakFoundStatus;
-#endif
-    // Straight out: the game's stack is still below us, and nothing of it may
-    // run again.
-    std::_Exit(status);
+    // An ordinary exit, as the window's: the game's frames below stay as they
+    // are and nothing of the game runs again, while the objects of static
+    // storage go (the companion's helper thread is joined on the way), and
+    // then a sanitizer build checks for leaks. Unwinding the game's stack
+    // instead would run its frames' destructors after its exit procedures.
+    std::exit(status);
 }
 
 void HeadlessHost::write_output(const std::string& path, const std::string& bytes, const std::string& what) {
