@@ -8,19 +8,10 @@
 #include <cstdint>
 #include <string_view>
 
+#include "frontends/web/page_contract.h"
 #include "kit/core/key_words.h"
 
 namespace tessera::web {
-
-// Modifier bits as the page reports them with each key.
-enum ModifierBit : uint32_t {
-    ShiftBit = 1,
-    CtrlBit = 2,
-    AltBit = 4,
-    CapsLockBit = 8,
-    NumLockBit = 16,
-    MetaBit = 32,  // the system's own key (Windows, Command): its combinations are the browser's
-};
 
 // The PC keyboard's key at the place a KeyboardEvent.code names, or
 // PcKey::None for a place the PC keyboard lacks (and for "F11", which is the
@@ -28,7 +19,8 @@ enum ModifierBit : uint32_t {
 kit::core::PcKey pc_key_for_code(std::string_view code);
 
 // The key word a keydown types, or 0 when it types nothing the PC keyboard
-// would (no such key, a combination with the system key).
+// would (no such key, a combination with the system key). `modifiers` are
+// the page's ModifierBit.
 uint16_t bios_key_word_for_event(std::string_view code, std::string_view key, uint32_t modifiers);
 
 }  // namespace tessera::web

@@ -19,19 +19,11 @@
 #include "frontends/common/companion_setup.h"
 #include "frontends/common/settings.h"
 #include "kit/host.h"
+#include "frontends/web/page_contract.h"
 #include "frontends/web/page_hooks.h"
 #include "frontends/web/page_pictures.h"
 #include "frontends/web/page_storage.h"
 #include "frontends/web/web_host.h"
-
-extern "C" {
-int web_sound_available();
-int web_hint_post(const int* board, int cells);
-int web_measure_post(const int* board, int cells);
-void web_set_title(const char* title);
-// The page's buttons and status line: a JSON object (see PageDisplay).
-void web_set_status(const char* json);
-}
 
 namespace {
 
@@ -41,9 +33,9 @@ class PageDisplay final : public tessera::companion::Display {
 public:
     explicit PageDisplay(tessera::web::WebHost& host) : host_(host) {}
     void show_status(const tessera::companion::Status& status) override {
-        web_set_title(status.title.c_str());
+        tessera::web::web_set_title(status.title.c_str());
         // What the page's buttons and status line follow (see web_set_status).
-        web_set_status(tessera::companion::status_json(status).c_str());
+        tessera::web::web_set_status(tessera::companion::status_json(status).c_str());
     }
     void show_layer() override { host_.show_frame(); }
 
@@ -63,10 +55,10 @@ tessera::frontends::CompanionSetup page_companion(const tessera::frontends::Comp
     tessera::companion::Options& options = setup.options;
     options.storage = &storage;
     options.post_hint = [](const tessera::companion::Numbers& board) {
-        return web_hint_post(board.data(), static_cast<int>(board.size())) != 0;
+        return tessera::web::web_hint_post(board.data(), static_cast<int>(board.size())) != 0;
     };
     options.post_measure = [](const tessera::companion::Numbers& board) {
-        return web_measure_post(board.data(), static_cast<int>(board.size())) != 0;
+        return tessera::web::web_measure_post(board.data(), static_cast<int>(board.size())) != 0;
     };
     return setup;
 }
@@ -96,7 +88,7 @@ int main(int argc, char** argv) {
     tessera::web::show_beside_in_read_backs(beside);
     tessera::web::take_pictures_from_page(host, beside);
     kit::core::Settings machine;
-    machine.sound_present = web_sound_available() != 0;
+    machine.sound_present = tessera::web::web_sound_available() != 0;
     // The game's folder is the current directory, which the page made the
     // folder it keeps in the browser's storage; the order form comes built in.
     machine.built_in_files = kit::core::program_built_in_files();

@@ -13,6 +13,7 @@
 #include "companion/status_json.h"
 #include "frontends/common/state_dump.h"
 #include "kit/host.h"
+#include "frontends/web/page_contract.h"
 #include "frontends/web/page_hooks.h"
 #include "frontends/web/web_host.h"
 

@@ -8,20 +8,9 @@
 
 #include "companion/own_picture/convert.h"
 #include "companion/title.h"
+#include "frontends/web/page_contract.h"
 
-// The page's side, in web_library.js.
-extern "C" {
-// The size of the picture the page holds; 0 when it holds none.
-int web_picture_waiting(int* width, int* height);
-// Copies the held picture's width x height RGBA pixels to `rgba` and its
-// file's name to `name` (room for `room` bytes), and lets it go.
-void web_take_picture(uint8_t* rgba, char* name, int room);
-// How it went: why the picture cannot be used (lower case, no full stop),
-// or "" and the name of the built-in picture it takes the place of.
-void web_picture_taken(const char* refusal, const char* replaced);
-// Whether an own picture stands in for a built-in one now.
-void web_own_pictures_in_use(int in_use);
-}
+namespace tessera::web {
 
 namespace {
 
@@ -54,8 +43,6 @@ void take_built_in(tessera::companion::CompanionHost& beside) {
 
 }  // namespace
 
-namespace tessera::web {
-
 void take_pictures_from_page(WebHost& host, tessera::companion::CompanionHost& beside) {
     host.on_picture_given([&beside] { take_picture(beside); });
     host.on_built_in_pictures([&beside] { take_built_in(beside); });
@@ -64,6 +51,8 @@ void take_pictures_from_page(WebHost& host, tessera::companion::CompanionHost& b
 
 }  // namespace tessera::web
 
+// What the page calls, each declared in page_contract.h: a definition that
+// departs from the contract does not compile.
 extern "C" {
 
 // Why a picture of this size is refused, or "": the page asks before it has

@@ -5,10 +5,7 @@
 
 #include <climits>
 
-extern "C" {
-// Keeps the records folder's files in the browser's local storage.
-void web_keep_records(const char* folder);
-}
+#include "frontends/web/page_contract.h"
 
 namespace tessera::web {
 

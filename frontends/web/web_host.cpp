@@ -17,59 +17,16 @@
 
 #include "kit/core/letterbox_colour.h"
 #include "frontends/web/dom_keys.h"
+#include "frontends/web/page_contract.h"
+
+namespace tessera::web {
 
 namespace {
 
-// One input the page queued, as web_next_input fills it in; the page writes
-// the fields at these byte offsets.
-struct PageInput {
-    int32_t kind;       // 0: pointer moved, 1: buttons changed, 2: key pressed
-    int32_t x, y;       // 4, 8: screen pixels, clamped to the screen
-    int32_t buttons;    // 12: bit 0 left, bit 1 right
-    int32_t modifiers;  // 16: tessera::web::ModifierBit
-    char code[32];      // 20: KeyboardEvent.code
-    char key[16];       // 52: KeyboardEvent.key
-};
-static_assert(offsetof(PageInput, code) == 20 && offsetof(PageInput, key) == 52 && sizeof(PageInput) == 68);
-
-// 3 to 7 are the companion's: a key let go, the middle button (buttons 1
-// down, 0 up), an answer of the page's solver waiting (web_take_hint), the
-// player's own picture waiting in the page (page_pictures.cpp) and the
-// Built-in pictures button.
-enum InputKind : int32_t {
-    PointerMoved = 0, ButtonsChanged = 1, KeyPressed = 2, KeyReleased = 3, MiddleButton = 4, HintAnswered = 5,
-    PictureGiven = 6, BuiltInPictures = 7
-};
-
 // The longest hint the page may hand back.
 constexpr int HintRoom = 4096;
-constexpr int NoHintWaiting = -3;
 
 }  // namespace
-
-// The page's side, in web_library.js.
-extern "C" {
-double web_now_ms();
-void web_wait(double timeout_ms);
-int web_input_waiting();
-int web_next_input(PageInput* input);
-void web_show_frame(const uint8_t* rgba, int width, int height, uint32_t letterbox_rgb);
-void web_sound_start(const uint8_t* samples, uint32_t count, uint32_t rate);
-void web_sound_stop();
-int web_printer_write(const char* bytes, uint32_t count);
-uint32_t web_time_of_day();
-int web_file_writable(const char* name);
-void web_file_written(const char* name);
-void web_file_removed(const char* name);
-void web_end(int code);
-// The oldest answer the page's solver gave: the board asked about (`cells`
-// of them), the moves, whether they are known shortest (`shortest` 1) and
-// whether it answers a measure (`measure` 1); the number of moves, -1 for no
-// solution, or NoHintWaiting.
-int web_take_hint(int* board, int* cells, int* moves, int room, int* shortest, int* measure);
-}
-
-namespace tessera::web {
 
 int64_t wall_now_ns() { return static_cast<int64_t>(std::llround(web_now_ms() * 1e6)); }
 
@@ -147,7 +104,7 @@ bool WebHost::take_input() {
             this->input().pointer_moved(input.x, input.y);
             break;
         case ButtonsChanged:
-            this->input().buttons_changed(static_cast<uint8_t>(input.buttons & 3));
+            this->input().buttons_changed(static_cast<uint8_t>(input.buttons & (LeftBit | RightBit)));
             break;
         case KeyPressed:
             input.code[sizeof input.code - 1] = '\0';
@@ -166,13 +123,13 @@ bool WebHost::take_input() {
             break;
         case HintAnswered: {
             SolverAnswer answer;
-            answer.board.resize(25);
+            answer.board.resize(BoardCellsMost);
             answer.moves.resize(HintRoom);
             int cells = 0, shortest = 0, measure = 0;
             const int count =
                 web_take_hint(answer.board.data(), &cells, answer.moves.data(), HintRoom, &shortest, &measure);
             if (!hint_receiver_ || count == NoHintWaiting) break;
-            answer.board.resize(static_cast<size_t>(std::clamp(cells, 0, 25)));
+            answer.board.resize(static_cast<size_t>(std::clamp(cells, 0, BoardCellsMost)));
             answer.moves.resize(static_cast<size_t>(std::max(count, 0)));
             answer.shortest = count >= 0 && shortest != 0;
             answer.measure = measure != 0;

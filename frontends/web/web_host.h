@@ -2,8 +2,9 @@
 // the host waits (the clock is ahead of the wall, the game only polls, a file
 // is being stored) the whole program is suspended through Asyncify and the
 // browser gets its turn; the page's input, timers and storage wake it again.
-// What the host asks of the page is in web_library.js, whose functions call
-// the page's own object (tessera-page.js).
+// What the host and the page say to each other is the contract
+// (page_contract.json); web_library.js hands the host's calls on to the
+// page's object (tessera-page.js).
 #pragma once
 
 #include <cstdint>
@@ -83,10 +84,5 @@ private:
 
 // Wall time of the page, in ns since it started.
 int64_t wall_now_ns();
-
-// The companion's records file in the program's file system; the page keeps
-// its folder in the browser's storage.
-inline constexpr const char* RecordsFolder = "/state/tessera";
-inline constexpr const char* RecordsPath = "/state/tessera/records";
 
 }  // namespace tessera::web

@@ -1,7 +1,10 @@
-// What the web host (web_host.cpp) asks of the page. Each function hands on
-// to the page's object, Module.page (tessera-page.js), which owns the canvas,
-// the input queue, the audio, the storage and the printer. The waiting ones
-// suspend the program through Asyncify until the page calls back.
+// What the program asks of the page, each call named in the contract
+// (page_contract.json, declared for the program in page_contract.h). Each
+// function hands on to the page's object, Module.page (page/tessera-page.js),
+// which owns the canvas, the input queue, the audio, the storage and the
+// printer. The waiting ones suspend the program through Asyncify until the
+// page calls back. PageContract (page_contract_library.js) holds the
+// contract's numbers.
 mergeInto(LibraryManager.library, {
   web_now_ms: function() {
     return performance.now();
@@ -19,18 +22,20 @@ mergeInto(LibraryManager.library, {
     return Module['page'].inputWaiting() ? 1 : 0;
   },
 
-  // Fills the host's PageInput record (offsets in web_host.cpp); 0 when the
-  // queue is empty.
+  // Fills the host's PageInput record; 0 when the queue is empty.
+  web_next_input__deps: ['$PageContract'],
   web_next_input: function(record) {
     var input = Module['page'].nextInput();
     if (!input) return 0;
-    HEAP32[record >> 2] = input.kind;
-    HEAP32[(record + 4) >> 2] = input.x | 0;
-    HEAP32[(record + 8) >> 2] = input.y | 0;
-    HEAP32[(record + 12) >> 2] = input.buttons | 0;
-    HEAP32[(record + 16) >> 2] = input.modifiers | 0;
-    stringToUTF8(input.code || '', record + 20, 32);
-    stringToUTF8(input.key || '', record + 52, 16);
+    var at = PageContract.InputRecord;
+    var room = PageContract.InputRoom;
+    HEAP32[(record + at.kind) >> 2] = input.kind;
+    HEAP32[(record + at.x) >> 2] = input.x | 0;
+    HEAP32[(record + at.y) >> 2] = input.y | 0;
+    HEAP32[(record + at.buttons) >> 2] = input.buttons | 0;
+    HEAP32[(record + at.modifiers) >> 2] = input.modifiers | 0;
+    stringToUTF8(input.code || '', record + at.code, room.code);
+    stringToUTF8(input.key || '', record + at.key, room.key);
     return 1;
   },
 
@@ -134,12 +139,13 @@ mergeInto(LibraryManager.library, {
     return Module['page'].requestMeasure(Array.from(HEAP32.subarray(board >> 2, (board >> 2) + cells))) ? 1 : 0;
   },
 
+  web_take_hint__deps: ['$PageContract'],
   web_take_hint: function(board, cells, moves, room, shortest, measure) {
     var answer = Module['page'].takeHint();
-    if (!answer) return -3;
+    if (!answer) return PageContract.NoHintWaiting;
     var asked = answer.board || [];
-    HEAP32.set(asked.slice(0, 25), board >> 2);
-    HEAP32[cells >> 2] = Math.min(asked.length, 25);
+    HEAP32.set(asked.slice(0, PageContract.BoardCellsMost), board >> 2);
+    HEAP32[cells >> 2] = Math.min(asked.length, PageContract.BoardCellsMost);
     HEAP32[shortest >> 2] = answer.shortest ? 1 : 0;
     HEAP32[measure >> 2] = answer.kind === 'measure' ? 1 : 0;
     if (!answer.moves || answer.moves.length > room) return -1;

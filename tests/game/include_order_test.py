@@ -113,8 +113,9 @@ def problems(root):
                 found.append(f"{path}: includes \"{target}\": a game header by the game's own folders, "
                              f"past the game's doors ({GAME_ENTRY}, {GAME_VIEW})")
                 continue
-            elif not os.path.exists(os.path.join(root, target)):
-                # A header beside the file ("stb_image.h" of a library) is not the tree's.
+            elif not any(os.path.exists(os.path.join(root, target + made)) for made in ("", ".in")):
+                # A header beside the file ("stb_image.h" of a library) is not the tree's; one the
+                # build writes from its template (NAME.in) stands where the template does.
                 if parts[0] in CHECKED:
                     found.append(f"{path}: includes \"{target}\": no such file in the tree")
                 continue
@@ -184,6 +185,10 @@ class IncludeOrderTest(unittest.TestCase):
                                               "frontends/common/b.h": ""}, "frontends/common/ sits above"),
             "front ends apart": ({"frontends/web/a.cpp": '#include "frontends/desktop/b.h"\n',
                                   "frontends/desktop/b.h": ""}, "one front end includes another"),
+            "a made header above its includer": ({"kit/core/a.cpp": '#include "frontends/web/made.h"\n',
+                                                  "frontends/web/made.h.in": ""}, "frontends/web/ sits above kit/"),
+            "a header in no folder of the tree": ({"companion/a.cpp": '#include "companion/missing.h"\n'},
+                                                  "no such file in the tree"),
             "cycle": ({"game/widgets/a.h": '#include "widgets/b.h"\n',
                        "game/widgets/b.h": '#include "widgets/a.h"\n'}, "cycle: "),
             "unit pair": ({"companion/a.h": "", "companion/a.cpp": '#include "companion/b.h"\n',
@@ -197,6 +202,7 @@ class IncludeOrderTest(unittest.TestCase):
                        "frontends/common/f.cpp": '#include "companion/c.h"\n', "companion/c.h": "",
                        "frontends/web/w.cpp": '#include "frontends/common/f.h"\n#include "game/app/tessera.h"\n'
                                               '#include "kit/core/internal.h"\n',
+                       "frontends/web/x.cpp": '#include "frontends/web/made.h"\n', "frontends/web/made.h.in": "",
                        "frontends/common/f.h": "", "kit/core/internal.h": '#include "kit/host.h"\n'}, None),
         }
         for name, (files, expected) in cases.items():

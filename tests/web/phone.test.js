@@ -435,6 +435,18 @@ describe('the page installed and offline', () => {
                         '/tessera-solver.js', '/tessera-solver.wasm', '/manifest.webmanifest']) {
       assert.ok(files[names[0]].includes(file), `${file} is kept`);
     }
+    // Every file the build put in the page's folder, each module included, is
+    // kept (the page itself as "/"), and each but the pictures has its gzip
+    // twin; only the service worker and the icons that an installed page's
+    // launcher alone shows are not kept.
+    const launcherIcons = ['icon-512.png', 'icon-maskable-512.png'];
+    const built = fs.readdirSync(h.PageDir).filter((name) => !name.endsWith('.gz') && name !== 'service-worker.js');
+    assert.ok(built.filter((name) => name.endsWith('.js')).length > 10, `the page's modules are built: ${built}`);
+    for (const name of built.filter((name) => !launcherIcons.includes(name))) {
+      const file = name === 'index.html' ? '/' : '/' + name;
+      assert.ok(files[names[0]].includes(file), `${file} is kept`);
+      if (!name.endsWith('.png')) assert.ok(fs.existsSync(path.join(h.PageDir, name + '.gz')), `${name} is compressed`);
+    }
 
     ownServer.server.close();
     await page.context().setOffline(true);

@@ -25,23 +25,15 @@
 // What a worker does with its tables is told as { kind: 'tables', name,
 // event: 'read' | 'handed' | 'built' | 'rejected' | 'kept' | 'not kept',
 // why }. Every message carries `memory`, the worker's solver heap in bytes.
-'use strict';
-
-importScripts('tessera-solver.js');
+import createTesseraSolver from './tessera-solver.js';
+import { describe } from './describe.js';
+import { openDatabase, transact } from './storage_db.js';
 
 // The longest answer: a 5 x 5 solution is far shorter.
 const MovesRoom = 4096;
 const TablesDatabase = 'tessera-solver';
 const TablesVersion = 1;
 const TablesStore = 'tables';
-// A storage that never answers must not hold the hints up.
-const StorageAnswerMs = 3000;
-
-function describe(error) {
-  if (!error) return 'unknown error';
-  if (error.name && error.message) return error.name + ': ' + error.message;
-  return String(error.message || error);
-}
 
 // ------------------------------------------------------------ kept tables
 
@@ -60,64 +52,18 @@ const kept = {
   },
 
   open() {
-    if (!this.opening) this.opening = this.connect();
+    if (!this.opening) {
+      this.opening = openDatabase(TablesDatabase, TablesVersion, [TablesStore]).then((opened) => {
+        if (!opened.db) this.refuse(opened.refused);
+        this.db = opened.db || null;
+        return this.db;
+      });
+    }
     return this.opening;
   },
 
-  connect() {
-    return new Promise((resolve) => {
-      let settled = false;
-      const settle = (db, why) => {
-        if (settled) {
-          if (db) db.close();
-          return;
-        }
-        settled = true;
-        if (!db) this.refuse(why);
-        this.db = db;
-        resolve(db);
-      };
-      let request;
-      try {
-        if (!self.indexedDB) return settle(null, 'there is no IndexedDB');
-        request = self.indexedDB.open(TablesDatabase, TablesVersion);
-      } catch (error) {
-        return settle(null, describe(error));
-      }
-      const silence = setTimeout(() => settle(null, 'the storage did not answer'), StorageAnswerMs);
-      request.onupgradeneeded = () => {
-        if (!request.result.objectStoreNames.contains(TablesStore)) request.result.createObjectStore(TablesStore);
-      };
-      request.onsuccess = () => {
-        clearTimeout(silence);
-        const db = request.result;
-        // A newer page upgrading the store: this one lets go.
-        db.onversionchange = () => db.close();
-        settle(db);
-      };
-      request.onerror = () => {
-        clearTimeout(silence);
-        settle(null, describe(request.error));
-      };
-      request.onblocked = () => {
-        clearTimeout(silence);
-        settle(null, 'the storage is held by another tab');
-      };
-    });
-  },
-
   transaction(db, mode, work) {
-    return new Promise((resolve, reject) => {
-      try {
-        const transaction = db.transaction(TablesStore, mode);
-        const request = work(transaction.objectStore(TablesStore));
-        transaction.oncomplete = () => resolve(request.result);
-        transaction.onerror = () => reject(transaction.error);
-        transaction.onabort = () => reject(transaction.error || new Error('the storage refused it'));
-      } catch (error) {
-        reject(error);
-      }
-    });
+    return transact(db, TablesStore, mode, work);
   },
 
   // What is kept under `name` (bytes, or whatever else was put there), or
