@@ -56,6 +56,8 @@ void show_beside_in_read_backs(tessera::companion::CompanionHost& beside) { show
 
 }  // namespace tessera::web
 
+// What the page calls, each declared in page_contract.h: a definition that
+// departs from the contract does not compile.
 extern "C" {
 
 // The frame without the mouse cursor: two 32-bit words (width, height), then

@@ -11,7 +11,8 @@
 //
 // Each concern is a module of its own; this one joins them. It names every
 // module, so the browser fetches them all at once rather than one level of
-// imports after another.
+// imports after another. contract.js is the build's, written from
+// page_contract.json.
 import { audio } from './audio.js';
 import { checkedPage } from './contract.js';
 import { input, resume, touch, wait } from './input.js';
