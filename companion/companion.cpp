@@ -38,7 +38,8 @@ Companion::Companion(Options options, std::ostream& errors)
       records_(storage().path(Area::State, RecordsFileName), errors,
                [this] { storage().changed(Area::State, RecordsFileName); }),
       solver_(options_.wait_for_hints, options_.solve, options_.hint_answered, options_.post_hint),
-      measurer_(options_.wait_for_hints, options_.measure, options_.hint_answered, options_.post_measure) {}
+      measurer_(options_.wait_for_hints, options_.measure, options_.hint_answered, options_.post_measure,
+                Kind::Measure) {}
 
 Storage& Companion::storage() const {
     static NoStorage nothing_kept;

@@ -15,18 +15,18 @@ struct HintSolver::State {
     std::condition_variable changed;
     Solve solve;
     std::function<void()> answered_call;
-    std::optional<Numbers> job;       // waiting for the worker
-    bool working = false;             // the worker has a job in hand
+    // Which board the worker thinks out next; a search in hand can be stopped.
+    HintPolicy policy{HintPolicy::InHand::Stoppable};
+    uint64_t asked = 0;               // requests made
     int posted = 0;                   // requests handed to the outside solver, not yet answered
     std::optional<HintAnswer> answer; // done, not yet taken
-    uint64_t asked = 0, answered = 0; // requests made, and answered or dropped
     bool closing = false;             // the owner is going
-    StopFlag abandon{false};          // the job in hand no longer matters
+    StopFlag stop{false};             // the search in hand no longer matters
     std::thread worker;
 };
 
-HintSolver::HintSolver(bool wait, Solve solve, std::function<void()> answered, Post post)
-    : state_(std::make_unique<State>()), wait_(wait), post_(std::move(post)) {
+HintSolver::HintSolver(bool wait, Solve solve, std::function<void()> answered, Post post, Kind kind)
+    : state_(std::make_unique<State>()), wait_(wait), post_(std::move(post)), kind_(kind) {
     state_->solve = std::move(solve);
     state_->answered_call = std::move(answered);
 }
@@ -36,7 +36,7 @@ HintSolver::~HintSolver() {
     {
         std::lock_guard lock(state_->mutex);
         state_->closing = true;
-        state_->abandon = true;
+        state_->stop = true;
     }
     state_->changed.notify_all();
     state_->worker.join();
@@ -47,7 +47,6 @@ void HintSolver::request(Numbers board, bool abandon_in_hand) {
     if (post_) {
         {
             std::lock_guard lock(state.mutex);
-            ++state.asked;
             ++state.posted;
         }
         if (post_(board)) return;
@@ -60,22 +59,17 @@ void HintSolver::request(Numbers board, bool abandon_in_hand) {
         return;
     }
     std::unique_lock lock(state.mutex);
-    // A job still waiting is dropped for this one, and one in hand abandoned:
-    // only the newest counts.
-    if (state.job) ++state.answered;
-    if (state.working && abandon_in_hand) state.abandon = true;
-    state.job = std::move(board);
-    const uint64_t ticket = ++state.asked;
+    if (state.policy.ask(kind_, Request{++state.asked, std::move(board)}, abandon_in_hand)) state.stop = true;
     if (!state.worker.joinable()) state.worker = std::thread([this] { work(); });
     state.changed.notify_all();
-    if (wait_) state.changed.wait(lock, [&] { return state.answered >= ticket; });
+    // Requests are answered one at a time here: nothing else is asked of
+    // this kind until this one is over.
+    if (wait_) state.changed.wait(lock, [&] { return !state.policy.busy(kind_); });
 }
 
 void HintSolver::abandon() {
     std::lock_guard lock(state_->mutex);
-    if (state_->job) ++state_->answered;
-    state_->job.reset();
-    if (state_->working) state_->abandon = true;
+    if (state_->policy.abandon(kind_)) state_->stop = true;
     state_->changed.notify_all();
 }
 
@@ -83,7 +77,6 @@ void HintSolver::deliver(HintAnswer answer) {
     std::lock_guard lock(state_->mutex);
     if (state_->posted > 0) --state_->posted;
     state_->answer = std::move(answer);
-    ++state_->answered;
     state_->changed.notify_all();
 }
 
@@ -94,28 +87,27 @@ std::optional<HintAnswer> HintSolver::take_answer() {
 
 bool HintSolver::busy() const {
     std::lock_guard lock(state_->mutex);
-    return state_->job.has_value() || state_->working || state_->posted > 0;
+    return state_->policy.busy(kind_) || state_->posted > 0;
 }
 
 void HintSolver::work() {
     State& state = *state_;
     std::unique_lock lock(state.mutex);
     for (;;) {
-        state.changed.wait(lock, [&] { return state.closing || state.job.has_value(); });
+        std::optional<Work> work;
+        state.changed.wait(lock, [&] { return state.closing || (work = state.policy.next(kind_)); });
         if (state.closing) return;
-        HintAnswer answer;
-        answer.board = std::move(*state.job);
-        state.job.reset();
-        state.working = true;
-        state.abandon = false;
+        state.stop = false;
         lock.unlock();
-        bool abandoned = false;
+        HintAnswer answer;
+        answer.board = std::move(work->board);
+        bool stopped = false;
         try {
-            if (std::optional<solver::Solution> way = state.solve(answer.board, state.abandon)) {
+            if (std::optional<solver::Solution> way = state.solve(answer.board, state.stop)) {
                 answer.moves = std::move(way->moves);
                 answer.shortest = way->shortest;
             } else {
-                abandoned = true;
+                stopped = true;
             }
         } catch (const std::exception& error) {
             answer.error = error.what();
@@ -123,11 +115,10 @@ void HintSolver::work() {
             answer.error = "the solver failed";
         }
         lock.lock();
-        state.working = false;
         if (state.closing) return;
-        // An abandoned search has no answer; its request is over all the same.
-        if (!abandoned) state.answer = std::move(answer);
-        ++state.answered;
+        state.policy.finish(kind_, stopped ? Thought::Ending::Stopped : Thought::Ending::Answered);
+        // A stopped search has no answer; its requests are over all the same.
+        if (!stopped) state.answer = std::move(answer);
         state.changed.notify_all();
         if (state.answered_call) {
             lock.unlock();

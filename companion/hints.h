@@ -10,8 +10,9 @@
 // and the answer says which. A solution found once is kept: while the player
 // follows it, the next hints come at once, without asking the solver again.
 //
-// The same worker, at low priority, measures the shortest way from a dealt
-// board, for the title after a win.
+// A second worker, at low priority, measures the shortest way from a dealt
+// board, for the title after a win. Which board each thinks out is the hint
+// policy's (hint_policy.h).
 #pragma once
 
 #include <cstdint>
@@ -22,11 +23,10 @@
 #include <string>
 #include <vector>
 
+#include "companion/hint_policy.h"
 #include "solver/solver.h"
 
 namespace tessera::companion {
-
-using Numbers = std::vector<int>;  // a board in reading order, 0 for the gap
 
 struct HintAnswer {
     Numbers board;        // the board asked about
@@ -57,15 +57,17 @@ public:
     // `answered` is called on the worker's thread each time an answer is
     // ready, so that a front end waiting for input can wake up and take it;
     // never once the owner is gone. `post` set: no thread is ever started
-    // (see Post).
-    explicit HintSolver(bool wait, Solve solve = {}, std::function<void()> answered = {}, Post post = {});
+    // (see Post). `kind`: what its requests are in the policy's queue.
+    explicit HintSolver(bool wait, Solve solve = {}, std::function<void()> answered = {}, Post post = {},
+                        Kind kind = Kind::Hint);
     ~HintSolver();
     HintSolver(const HintSolver&) = delete;
     HintSolver& operator=(const HintSolver&) = delete;
 
     // Asks for a solution of `board`; a request still waiting for the worker
     // is replaced by this one, and one in hand is abandoned unless
-    // `abandon_in_hand` is false (its work serves this one too).
+    // `abandon_in_hand` is false (its work serves this one too): the
+    // policy's rules (HintPolicy::ask).
     void request(Numbers board, bool abandon_in_hand = true);
     // Abandons every request: their boards no longer matter.
     void abandon();
@@ -83,6 +85,7 @@ private:
     std::unique_ptr<State> state_;
     bool wait_;
     Post post_;
+    Kind kind_;
 };
 
 // A solution kept for the boards along its way.

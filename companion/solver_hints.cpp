@@ -3,8 +3,8 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include <climits>
 #include <sstream>
+#include <stdexcept>
 
 #include "solver/solver.h"
 #include "solver/table_cache.h"
@@ -22,38 +22,42 @@ void lower_this_threads_priority() {
     ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 10);
 }
 
-// Steps the 5 x 5 measure may take: a few hints' worth, for a way a little
-// shorter than one hint's budget finds.
-constexpr long long kMeasureBudget5 = 4 * solver::kHintBudget;
-
 }  // namespace
 
-SolverBeside::SolverBeside(std::string folder, std::ostream& errors) : folder_(std::move(folder)), errors_(errors) {}
+SolverBeside::SolverBeside(std::string folder, std::ostream& errors) : tables_(std::move(folder), errors) {}
 
-bool SolverBeside::prepare(int side, const StopFlag& stop, solver::Need need) {
+SideTables::Have SolverBeside::FolderTables::obtain(int side, solver::Need need, const solver::StopFlag* stop) {
     std::ostringstream said;
-    const bool made = solver::prepare(side, folder_, said, &stop, need);
+    const bool made = solver::prepare(side, folder_, said, stop, need);
     if (!said.str().empty()) {
         std::lock_guard lock(errors_mutex_);
         errors_ << said.str() << std::flush;
     }
-    return made;
+    return made ? Have::Made : Have::Stopped;
+}
+
+std::optional<solver::Solution> SolverBeside::think(Kind kind, const Numbers& board, const StopFlag& stop) {
+    Thought thought = HintPolicy::think(kind, board, tables_, &stop);
+    switch (thought.ending) {
+    case Thought::Ending::Answered:
+        if (!thought.error.empty()) throw std::invalid_argument(thought.error);
+        return std::move(thought.way);
+    case Thought::Ending::Stopped:
+        return std::nullopt;
+    case Thought::Ending::TablesWanted:
+        break;
+    }
+    // The folder's tables are always made when wanted.
+    throw std::logic_error("the solver's tables are not at hand");
 }
 
 std::optional<solver::Solution> SolverBeside::hint(const Numbers& board, const StopFlag& stop) {
-    // While the measuring worker still makes the tables, a hint starts with
-    // the first of them rather than wait for all.
-    if (const int side = solver::side_of(board); side != 0 && !prepare(side, stop, solver::Need::ToSearch))
-        return std::nullopt;
-    return solver::solve_within(board, solver::kHintBudget, &stop);
+    return think(Kind::Hint, board, stop);
 }
 
 std::optional<solver::Solution> SolverBeside::measure(const Numbers& board, const StopFlag& stop) {
     lower_this_threads_priority();
-    const int side = solver::side_of(board);
-    if (side != 0 && !prepare(side, stop, solver::Need::All)) return std::nullopt;
-    // Shortest on the smaller sides, however long: the budget is the flag.
-    return solver::solve_within(board, side == 5 ? kMeasureBudget5 : LLONG_MAX, &stop);
+    return think(Kind::Measure, board, stop);
 }
 
 HintSolver::Solve SolverBeside::hints() {

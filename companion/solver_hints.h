@@ -9,6 +9,7 @@
 #include <ostream>
 #include <string>
 
+#include "companion/hint_policy.h"
 #include "companion/hints.h"
 
 namespace tessera::companion {
@@ -21,7 +22,8 @@ public:
     // a folder that takes nothing) goes to `errors`, a line each.
     SolverBeside(std::string folder, std::ostream& errors);
 
-    // A hint: the next moves within the hint's budget of search steps.
+    // A hint, as the policy thinks it out (HintPolicy::think): the next moves
+    // within the hint's budget of search steps.
     std::optional<solver::Solution> hint(const Numbers& board, const StopFlag& stop);
     // The shortest way from `board` on 3 x 3 and 4 x 4 (the best found on
     // 5 x 5), thought out at low priority so that the game and the hints go
@@ -34,12 +36,22 @@ public:
     HintSolver::Solve measures();
 
 private:
-    // The side's tables, read from the folder or built and kept there.
-    bool prepare(int side, const StopFlag& stop, solver::Need need);
+    // This program makes a side's tables whenever they are wanted: read from
+    // the folder, or built and kept there.
+    class FolderTables final : public SideTables {
+    public:
+        FolderTables(std::string folder, std::ostream& errors) : folder_(std::move(folder)), errors_(errors) {}
+        Have obtain(int side, solver::Need need, const solver::StopFlag* stop) override;
 
-    std::string folder_;
-    std::ostream& errors_;
-    std::mutex errors_mutex_;
+    private:
+        std::string folder_;
+        std::ostream& errors_;
+        std::mutex errors_mutex_;
+    };
+
+    std::optional<solver::Solution> think(Kind kind, const Numbers& board, const StopFlag& stop);
+
+    FolderTables tables_;
 };
 
 }  // namespace tessera::companion

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "solver/table_store.h"
+
 namespace tessera::solver {
 
 using Board = std::vector<int>;
@@ -96,25 +98,10 @@ inline constexpr long long kHintBudget = 12'000'000;
 // tables first (stoppable too). Same exceptions as solve().
 std::optional<Solution> solve_within(const Board& board, long long budget, const StopFlag* stop = nullptr);
 
-// Where a side's tables are kept from one run to the next: a folder
-// (solver/table_cache.h), the browser's storage. Called only on the thread
-// that makes the tables; must not throw but std::bad_alloc.
-class TableStore {
-public:
-    virtual ~TableStore() = default;
-    // The bytes kept under `name`, or nothing.
-    virtual std::optional<std::string> load(const std::string& name) = 0;
-    // Keeps `bytes` under `name` for the next run.
-    virtual void save(const std::string& name, std::string_view bytes) = 0;
-    // The bytes kept under `name` were of no use (`why`: another format or
-    // layout, truncated, damaged); the tables are built again.
-    virtual void rejected(const std::string& name, const std::string& why) = 0;
-};
-
 // Makes a side's tables now instead of on the first solve, e.g. on a worker
-// thread at start-up (5 x 5 makes 4 x 4's too): read from `store` when it
-// holds good ones (milliseconds), else built (a few seconds) and handed to
-// it; `store` may be null. Tables once made live until the process ends.
+// thread at start-up (5 x 5 makes 4 x 4's too): read from `store`
+// (table_store.h) when it holds good ones (milliseconds), else built (a few
+// seconds) and handed to it; `store` may be null. Tables once made live until the process ends.
 // Safe from several threads at once: one makes, the others wait. Returns
 // false when `stop` was requested before the tables were made (nothing is
 // kept half-made; a later call starts again). Throws std::invalid_argument
@@ -127,12 +114,6 @@ public:
 enum class Need { All, ToSearch };
 bool prepare(int side, TableStore* store, const StopFlag* stop = nullptr, Need need = Need::All);
 void prepare(int side);
-
-// The names prepare(side, store) may ask `store` to load, in the order it
-// asks: for a store that must fetch the bytes before the call (the page's
-// worker reads them from the browser's storage, which answers later).
-// Throws std::invalid_argument for another side.
-std::vector<std::string> table_names(int side);
 
 // An answer at once while the side's tables are made elsewhere (the page's
 // other worker): 3 x 3 shortest; 4 x 4 reduced to 3 x 3; 5 x 5 reduced with

@@ -10,9 +10,6 @@
 namespace tessera::solver {
 namespace {
 
-// Far more than any side's tables: a larger file is not ours.
-constexpr std::size_t kMaxTableFile = 64u << 20;
-
 // A folder that cannot be written is said once a process: every side and
 // every run would say the same.
 std::atomic<bool> said_unwritable{false};
@@ -41,7 +38,7 @@ FolderTableStore::FolderTableStore(std::string folder, std::ostream& errors)
 std::string FolderTableStore::path(const std::string& name) const { return folder_ + name; }
 
 std::optional<std::string> FolderTableStore::load(const std::string& name) {
-    files::ReadFile file = files::read_file(path(name), kMaxTableFile);
+    files::ReadFile file = files::read_file(path(name), kMaxTableBytes);
     if (!file.found) return std::nullopt;
     if (!file.error.empty()) {
         errors_ << "cannot read the solver's tables " << path(name) << " (" << file.error

@@ -1,13 +1,13 @@
-// The solver's tables kept in a folder from one run to the next, so that
-// only the first run ever builds them (seconds) and later ones read them
-// (milliseconds). For the window and tessera-solve; the solver itself stays
-// free of files.
+// The solver's tables kept in a folder from one run to the next: the table
+// store (table_store.h) of the window and tessera-solve; the solver itself
+// stays free of files.
 #pragma once
 
 #include <ostream>
 #include <string>
 
 #include "solver/solver.h"
+#include "solver/table_store.h"
 
 namespace tessera::solver {
 
