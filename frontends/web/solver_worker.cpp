@@ -1,44 +1,160 @@
-// tessera-solver.js and .wasm: the sliding-puzzle solver alone, for the
-// page's workers (solver-worker.js), so that hints and measures are thought
-// out beside the game and the page keeps its pace meanwhile. Two workers run
-// it: the hint worker answers, and never builds the 4 x 4 or 5 x 5 tables
-// (tens of seconds, and a build's memory is never given back); a short-lived
-// builder builds them (solver_build) and the page hands them over. The
-// worker's script offers a side's tables, kept in the browser's storage or
-// handed over, before asking for that side (solver_table_room), and keeps
-// what is built (Module.tableBuilt) or said of no use (Module.tableRejected).
+// tessera-solver.js and .wasm: the solver and the hint policy
+// (companion/hint_policy.h) for the page's workers (solver-worker.js), so
+// that hints and measures are thought out beside the game and the page
+// keeps its pace meanwhile. Two workers run it: the hint worker answers, and
+// never builds the 4 x 4 or 5 x 5 tables (tens of seconds, and a build's
+// memory is never given back); a short-lived builder builds them
+// (worker_build) and the page hands them over.
+//
+// The worker's script only carries: requests in (worker_ask), the policy's
+// next board out (worker_next), the kept tables' bytes in from the browser's
+// storage or a handover (worker_tables_to_read, worker_table_read,
+// worker_table_handed), and what this file tells out through Module.tell
+// (answers, what became of the tables, the tables it lacks), Module.keep
+// and Module.forget (the storage's writes).
 #include <emscripten.h>
 
-#include <climits>
 #include <map>
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "companion/hint_policy.h"
 #include "solver/solver.h"
+#include "solver/table_store.h"
 
 namespace {
 
-// What the worker's script offered (read from the browser's storage or
-// handed over), by name, until prepare() takes it; what prepare() builds goes
-// back to the script at once.
+using tessera::companion::HintPolicy;
+using tessera::companion::Kind;
+using tessera::companion::Request;
+using tessera::companion::SideTables;
+using tessera::companion::Thought;
+using tessera::companion::Work;
+
+EM_JS(void, tell_answer,
+      (unsigned id, int measure, const int* board, int cells, const int* moves, int count, int shortest,
+       const char* error),
+      {
+          const message = {
+              id : id >>> 0,
+              kind : measure ? 'measure' : 'hint',
+              board : Array.from(HEAP32.subarray(board >> 2, (board >> 2) + cells)),
+          };
+          if (error) {
+              message.error = UTF8ToString(error);
+          } else {
+              message.moves = Array.from(HEAP32.subarray(moves >> 2, (moves >> 2) + count));
+              message.shortest = shortest !== 0;
+          }
+          Module['tell'](message);
+      });
+
+EM_JS(void, tell_tables, (const char* name, const char* event, const char* why), {
+    const message = {kind : 'tables', name : UTF8ToString(name), event : UTF8ToString(event)};
+    if (why) message.why = UTF8ToString(why);
+    Module['tell'](message);
+});
+
+EM_JS(void, tell_wanted, (int side, const char* names), {
+    Module['tell']({kind : 'wanted', side : side, names : UTF8ToString(names).split('\n').filter(Boolean)});
+});
+
+// Built tables: told (the builder hands a copy of the bytes over with it),
+// then kept in the storage.
+EM_JS(void, tables_built, (const char* name, const unsigned char* bytes, std::size_t size, int hand_over), {
+    const named = UTF8ToString(name);
+    const kept = HEAPU8.slice(bytes, bytes + size);
+    if (hand_over) {
+        const copy = kept.slice();
+        Module['tell']({kind : 'tables', name : named, event : 'built', bytes : copy.buffer}, [copy.buffer]);
+    } else {
+        Module['tell']({kind : 'tables', name : named, event : 'built'});
+    }
+    Module['keep'](named, kept);
+});
+
+// Kept tables of no use: said on the console, told, and dropped from the
+// storage, so that a failed write of the rebuilt ones leaves nothing to be
+// refused again.
+EM_JS(void, tables_rejected, (const char* name, const char* why, const char* line), {
+    console.warn(UTF8ToString(line));
+    Module['tell']({kind : 'tables', name : UTF8ToString(name), event : 'rejected', why : UTF8ToString(why)});
+    Module['forget'](UTF8ToString(name));
+});
+
+// The tables' bytes the script gave (read from the browser's storage for the
+// request in hand, or handed over by the builder), by name, until prepare()
+// takes them; what prepare() builds goes to the script at once.
 class PageTableStore final : public tessera::solver::TableStore {
 public:
-    char* room(const std::string& name, std::size_t size) {
-        std::string& bytes = offered_[name];
-        bytes.assign(size, '\0');
-        return bytes.data();
-    }
-    std::optional<std::string> load(const std::string& name) override;
-    void save(const std::string& name, std::string_view bytes) override;
-    void rejected(const std::string& name, const std::string& why) override;
-    void forget() { offered_.clear(); }
+    enum class Whence { Read, Handed };
 
-    // Whether the tables under `name` are made in this worker.
-    bool made(const std::string& name) const { return made_.count(name) > 0; }
-    // Whether they are made or offered.
-    bool holds(const std::string& name) const { return made(name) || offered_.count(name) > 0; }
+    // Room for `size` bytes of the tables `name`; null when none is needed:
+    // they are made here, or handed over already (for a read).
+    char* room(const std::string& name, std::size_t size, Whence whence) {
+        if (made(name)) return nullptr;
+        const auto given = given_.find(name);
+        if (whence == Whence::Read && given != given_.end() && given->second.whence == Whence::Handed)
+            return nullptr;
+        Given& bytes = given_[name];
+        bytes.whence = whence;
+        bytes.bytes.assign(size, '\0');
+        return bytes.bytes.data();
+    }
+
+    // The names a board of `side` needs that are neither made nor given:
+    // before a request, what the script reads from the storage; after it,
+    // what the builder is wanted for.
+    std::vector<std::string> missing(int side) const {
+        std::vector<std::string> names;
+        if (side < 3 || side > 5) return names;
+        for (const std::string& name : tessera::solver::table_names(side))
+            if (!holds(name)) names.push_back(name);
+        return names;
+    }
+    // Whether the tables `name` are made here, or their bytes given.
+    bool holds(const std::string& name) const { return made(name) || given_.count(name) > 0; }
+
+    // Tells what prepare() took and used of the bytes given; drops what was
+    // read and not taken (read again when wanted). Handed-over bytes not
+    // taken wait for the next request.
+    void request_done() {
+        for (const auto& [name, whence] : taken_)
+            if (made(name) && !rejected_.count(name))
+                tell_tables(name.c_str(), whence == Whence::Read ? "read" : "handed", nullptr);
+        taken_.clear();
+        rejected_.clear();
+        std::erase_if(given_, [](const auto& given) { return given.second.whence == Whence::Read; });
+    }
+
+    std::optional<std::string> load(const std::string& name) override {
+        const auto given = given_.find(name);
+        if (given == given_.end()) return std::nullopt;
+        std::string bytes = std::move(given->second.bytes);
+        taken_.emplace_back(name, given->second.whence);
+        given_.erase(given);
+        // Until rejected(): prepare() checks them at once.
+        made_.insert(name);
+        return bytes;
+    }
+
+    void save(const std::string& name, std::string_view bytes) override {
+        made_.insert(name);
+        tables_built(name.c_str(), reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
+                     hand_over_ ? 1 : 0);
+    }
+
+    void rejected(const std::string& name, const std::string& why) override {
+        made_.erase(name);
+        rejected_.insert(name);
+        if (!building_allowed_) no_build_ = true;
+        const std::string line = "Tessera: the solver's tables " + name + " kept in this browser are of no use (" +
+                                 why + "); building them again.";
+        tables_rejected(name.c_str(), why.c_str(), line.c_str());
+    }
 
     // Whether a build may follow offered tables that are of no use. When not,
     // the build prepare() starts then is stopped at once.
@@ -47,197 +163,167 @@ public:
         no_build_ = false;
     }
     const tessera::solver::StopFlag* no_build() const { return &no_build_; }
+    // The builder hands what it builds over to the page, beside keeping it.
+    void hand_over_what_is_built() { hand_over_ = true; }
 
 private:
-    std::map<std::string, std::string> offered_;
+    struct Given {
+        std::string bytes;
+        Whence whence = Whence::Read;
+    };
+
+    bool made(const std::string& name) const { return made_.count(name) > 0; }
+
+    std::map<std::string, Given> given_;
     std::set<std::string> made_;
+    std::vector<std::pair<std::string, Whence>> taken_;  // by the request in hand
+    std::set<std::string> rejected_;                     // likewise
     bool building_allowed_ = true;
+    bool hand_over_ = false;
     tessera::solver::StopFlag no_build_{false};
 };
-
-EM_JS(void, page_table_built, (const char* name, const unsigned char* bytes, std::size_t size), {
-    Module['tableBuilt'](UTF8ToString(name), HEAPU8.slice(bytes, bytes + size));
-});
-
-EM_JS(void, page_table_rejected, (const char* name, const char* why), {
-    Module['tableRejected'](UTF8ToString(name), UTF8ToString(why));
-});
-
-std::optional<std::string> PageTableStore::load(const std::string& name) {
-    const auto kept = offered_.find(name);
-    if (kept == offered_.end()) return std::nullopt;
-    std::string bytes = std::move(kept->second);
-    offered_.erase(kept);
-    // Until rejected(): prepare() checks them at once.
-    made_.insert(name);
-    return bytes;
-}
-
-void PageTableStore::save(const std::string& name, std::string_view bytes) {
-    made_.insert(name);
-    page_table_built(name.c_str(), reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
-}
-
-void PageTableStore::rejected(const std::string& name, const std::string& why) {
-    made_.erase(name);
-    if (!building_allowed_) no_build_ = true;
-    page_table_rejected(name.c_str(), why.c_str());
-}
 
 PageTableStore& store() {
     static PageTableStore the_store;
     return the_store;
 }
 
-// Far more than any side's tables: larger kept bytes are not theirs.
-constexpr int kMaxTableBytes = 64 << 20;
+// The hint worker's tables: 3 x 3's are built here (milliseconds); the
+// larger are only taken from what was read or handed over, 4 x 4's first,
+// which a 5 x 5 answer meanwhile uses.
+class HintWorkerTables final : public SideTables {
+public:
+    Have obtain(int side, tessera::solver::Need, const tessera::solver::StopFlag*) override {
+        store().allow_building(side == 3);
+        if (side == 3) return tessera::solver::prepare(3, &store()) ? Have::Made : Have::NotAtHand;
+        for (int part = 4; part <= side; ++part) {
+            for (const std::string& name : tessera::solver::table_names(part))
+                if (!store().holds(name)) return Have::NotAtHand;
+            // Given bytes of no use stop the build that would follow.
+            if (!tessera::solver::prepare(part, &store(), store().no_build())) return Have::NotAtHand;
+        }
+        return Have::Made;
+    }
+};
 
-// Steps a 5 x 5 measure may take, as in the window (companion/solver_hints.cpp):
-// a few hints' worth, for a way a little shorter than one hint's budget finds.
-constexpr long long kMeasureBudget5 = 4 * tessera::solver::kHintBudget;
-
-// What solver_measure returns when the side's tables are not at hand.
-constexpr int kTablesWanted = -2;
-
-// Why the last request had no answer (solver_error).
-std::string& last_error() {
-    static std::string error;
-    return error;
+// The page's worker takes its messages only between searches: one in hand
+// runs to its end.
+HintPolicy& policy() {
+    static HintPolicy the_policy(HintPolicy::InHand::RunsToItsEnd);
+    return the_policy;
 }
 
-// The answer's moves into `moves` (room for `capacity`) and whether they are
-// known shortest into `shortest`: the number of moves, or -1 with
-// last_error() saying why there is none.
-int hand_over(const tessera::solver::Solution& way, int* moves, int capacity, int* shortest) {
-    if (static_cast<long long>(way.moves.size()) > capacity) {
-        last_error() = "the solution is too long";
-        return -1;
-    }
-    for (std::size_t i = 0; i < way.moves.size(); ++i) moves[i] = way.moves[i];
-    *shortest = way.shortest ? 1 : 0;
-    return static_cast<int>(way.moves.size());
+std::optional<Work>& in_hand() {
+    static std::optional<Work> work;
+    return work;
 }
 
-// Makes the tables a board of `side` needs from what is at hand, for the
-// hint worker: 3 x 3's are built here (milliseconds); the larger are only
-// read from what was offered, 4 x 4's first, which a 5 x 5 answer meanwhile
-// uses. Whether all the side's tables are made.
-bool tables_at_hand(int side) {
-    store().allow_building(side == 3);
-    if (side == 3) return tessera::solver::prepare(3, &store());
-    for (int part = 4; part <= side; ++part) {
-        for (const std::string& name : tessera::solver::table_names(part))
-            if (!store().holds(name)) return false;
-        // Offered bytes of no use stop the build that would follow.
-        if (!tessera::solver::prepare(part, &store(), store().no_build())) return false;
-    }
-    return true;
+std::string lines(const std::vector<std::string>& names) {
+    std::string text;
+    for (const std::string& name : names) text += name + "\n";
+    return text;
 }
 
-// The module catches no exceptions (Emscripten's default): the board is
-// checked here, so that the solver throws none but for want of memory, which
-// ends the module and fails the worker's request.
-int solve_or_say_why(const int* board, int count, bool measure, int* moves, int capacity, int* shortest) {
-    const tessera::solver::Board cells(board, board + count);
-    if (std::string why = tessera::solver::check_board(cells); !why.empty()) {
-        last_error() = why;
-        return -1;
-    }
-    if (!tessera::solver::is_solvable(cells)) {
-        last_error() = "this board cannot be solved";
-        return -1;
-    }
-    const int side = tessera::solver::side_of(cells);
-    // Nothing stops a search here: the worker takes one request at a time.
-    std::optional<tessera::solver::Solution> way;
-    if (tables_at_hand(side)) {
-        // A measure is shortest on the smaller sides, however long it takes.
-        const long long budget = !measure ? tessera::solver::kHintBudget : side == 5 ? kMeasureBudget5 : LLONG_MAX;
-        way = tessera::solver::solve_within(cells, budget);
-    } else if (measure) {
-        last_error() = "the tables are not at hand";
-        return kTablesWanted;
-    } else {
-        way = tessera::solver::solve_meanwhile(cells);
-    }
-    if (!way) {
-        last_error() = "the search was stopped";
-        return -1;
-    }
-    return hand_over(*way, moves, capacity, shortest);
-}
-
-int answer(const int* board, int count, bool measure, int* moves, int capacity, int* shortest) {
-    const int moves_count = solve_or_say_why(board, count, measure, moves, capacity, shortest);
-    // Whatever prepare() did not take: tables made meanwhile need none.
-    store().forget();
-    return moves_count;
+void answer(const Request& request, const Work& work, const Thought& thought) {
+    const char* error = thought.error.empty() ? nullptr : thought.error.c_str();
+    tell_answer(static_cast<unsigned>(request.id), work.kind == Kind::Measure ? 1 : 0, work.board.data(),
+                static_cast<int>(work.board.size()), thought.way.moves.data(),
+                static_cast<int>(thought.way.moves.size()), thought.way.shortest ? 1 : 0, error);
 }
 
 }  // namespace
 
 extern "C" {
 
-// The names of the kept tables a board of `side` needs, one a line, in the
-// order they are asked for; empty for another side. Valid until the next call.
-EMSCRIPTEN_KEEPALIVE const char* solver_table_names(int side) {
+// A request of the page: a hint (`measure` 0) or a measure for the board of
+// `cells` numbers (reading order, 0 for the gap); `id` comes back with its
+// answer.
+EMSCRIPTEN_KEEPALIVE void worker_ask(int measure, unsigned id, const int* board, int cells) {
+    policy().ask(measure ? Kind::Measure : Kind::Hint, Request{id, std::vector<int>(board, board + cells)});
+}
+
+// Takes the board the policy thinks out next: its side (0 for a board of
+// no side), whose kept tables the script reads before worker_think; -1 when
+// nothing is to be done now.
+EMSCRIPTEN_KEEPALIVE int worker_next() {
+    if (in_hand()) return -1;
+    in_hand() = policy().next();
+    return in_hand() ? tessera::solver::side_of(in_hand()->board) : -1;
+}
+
+// The names of the kept tables a board of `side` needs that are neither made
+// here nor handed over, one a line: the script reads them from the storage.
+// Valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* worker_tables_to_read(int side) {
     static std::string names;
-    names.clear();
-    if (side < 3 || side > 5) return names.c_str();
-    for (const std::string& name : tessera::solver::table_names(side)) names += name + "\n";
+    names = lines(store().missing(side));
     return names.c_str();
 }
 
-// Room for `size` bytes of the kept tables solver_table_names(side) lists at
-// `index`, for the worker's script to fill before it asks for a board of
-// that side. Null when there is no such name or the size is no tables'.
-EMSCRIPTEN_KEEPALIVE char* solver_table_room(int side, int index, int size) {
-    if (side < 3 || side > 5 || size < 0 || size > kMaxTableBytes) return nullptr;
-    const std::vector<std::string> names = tessera::solver::table_names(side);
-    if (index < 0 || index >= static_cast<int>(names.size())) return nullptr;
-    return store().room(names[static_cast<std::size_t>(index)], static_cast<std::size_t>(size));
+// Room for `size` bytes of the tables `name` read from the storage, for the
+// script to fill; null when they are not needed after all (made, or handed
+// over meanwhile) or are not tables: `size` -1 says that what is kept is no
+// bytes at all, and a size larger than any tables is not theirs either.
+EMSCRIPTEN_KEEPALIVE char* worker_table_read(const char* name, int size) {
+    if (size < 0 || static_cast<std::size_t>(size) > tessera::solver::kMaxTableBytes) {
+        store().rejected(name, size < 0 ? "not bytes at all" : "far larger than any tables");
+        return nullptr;
+    }
+    return store().room(name, static_cast<std::size_t>(size), PageTableStore::Whence::Read);
 }
 
-// Whether the tables solver_table_names(side) lists at `index` are made in
-// this worker: they need not be offered again.
-EMSCRIPTEN_KEEPALIVE int solver_table_made(int side, int index) {
-    if (side < 3 || side > 5) return 0;
-    const std::vector<std::string> names = tessera::solver::table_names(side);
-    if (index < 0 || index >= static_cast<int>(names.size())) return 0;
-    return store().made(names[static_cast<std::size_t>(index)]) ? 1 : 0;
+// Room for `size` bytes of the tables `name` the builder handed over; null
+// when they are made here already (a 5 x 5 build makes 4 x 4's again when
+// none are kept). Call worker_tables_came once they are in.
+EMSCRIPTEN_KEEPALIVE char* worker_table_handed(const char* name, int size) {
+    if (size < 0 || static_cast<std::size_t>(size) > tessera::solver::kMaxTableBytes) return nullptr;
+    return store().room(name, static_cast<std::size_t>(size), PageTableStore::Whence::Handed);
 }
 
-// A hint for the board of `count` cells (reading order, 0 for the gap):
-// the way within the hint's budget of search steps, its moves into `moves`
-// (room for `capacity`), 1 into `shortest` when they are known shortest.
-// When the 4 x 4 or 5 x 5 tables are not at hand (made, or offered before
-// the call), the answer at once that needs none of them (solve_meanwhile).
-// The number of moves, or -1 when there is none (solver_error says why).
-EMSCRIPTEN_KEEPALIVE int solver_hint(const int* board, int count, int* moves, int capacity, int* shortest) {
-    return answer(board, count, false, moves, capacity, shortest);
+// Tables were handed over: the measures waiting for them try again.
+EMSCRIPTEN_KEEPALIVE void worker_tables_came() { policy().tables_came(); }
+
+// No builder can make the tables: the measures waiting for them fail.
+EMSCRIPTEN_KEEPALIVE void worker_tables_unbuilt() {
+    Thought failed;
+    failed.error = "the solver's tables could not be made";
+    for (const Request& request : policy().tables_cannot_come())
+        answer(request, Work{Kind::Measure, request.board}, failed);
 }
 
-// The shortest way from the board on 3 x 3 and 4 x 4 (the best a few hints'
-// budget finds on 5 x 5); the goal board makes only its side's tables. As
-// solver_hint, but -2 when the 4 x 4 or 5 x 5 tables are not at hand: the
-// measure waits for them.
-EMSCRIPTEN_KEEPALIVE int solver_measure(const int* board, int count, int* moves, int capacity, int* shortest) {
-    return answer(board, count, true, moves, capacity, shortest);
+// Thinks out the board worker_next took, with the tables read for it, and
+// tells the answer to each request it serves, what became of the tables,
+// and the tables the side lacks, for the builder.
+EMSCRIPTEN_KEEPALIVE void worker_think() {
+    if (!in_hand()) return;
+    const Work work = *std::exchange(in_hand(), std::nullopt);
+    HintWorkerTables tables;
+    // Nothing stops a search here: the worker takes one request at a time.
+    Thought thought = HintPolicy::think(work.kind, work.board, tables, nullptr);
+    store().request_done();
+    const int side = tessera::solver::side_of(work.board);
+    if (side >= 4) {
+        if (const std::vector<std::string> lacking = store().missing(side); !lacking.empty())
+            tell_wanted(side, lines(lacking).c_str());
+    }
+    if (thought.ending == Thought::Ending::Stopped) {
+        thought.ending = Thought::Ending::Answered;
+        thought.error = "the search was stopped";
+    }
+    for (const Request& request : policy().finish(work.kind, thought.ending)) answer(request, work, thought);
 }
 
 // The builder's one task: makes the tables of `side` (and, for 5 x 5,
-// 4 x 4's first), reading those offered before the call when they are of
-// use and building the rest, each handed to Module.tableBuilt as soon as it
-// is made. 0 for another side.
-EMSCRIPTEN_KEEPALIVE int solver_build(int side) {
+// 4 x 4's first), taking those read before the call when they are of use
+// and building the rest, each handed over and kept as soon as it is made.
+// 0 for another side.
+EMSCRIPTEN_KEEPALIVE int worker_build(int side) {
     if (side < 3 || side > 5) return 0;
+    store().hand_over_what_is_built();
     store().allow_building(true);
     tessera::solver::prepare(side, &store());
-    store().forget();
+    store().request_done();
     return 1;
 }
-
-// Why the last hint or measure had no answer, in a few words.
-EMSCRIPTEN_KEEPALIVE const char* solver_error() { return last_error().c_str(); }
 
 }  // extern "C"

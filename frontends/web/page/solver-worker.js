@@ -1,5 +1,9 @@
 // The page's solver, beside the game: tessera-solver.wasm in two workers
-// the page starts from this script.
+// the page starts from this script. What is thought out, in what order and
+// with which tables is the solver's own (solver_worker.cpp, with the hint
+// policy of companion/hint_policy.h, the window's too); this script carries
+// the messages and moves the tables' bytes between the browser's storage
+// and the solver.
 //
 // The hint worker thinks out hints and measures. Each request
 //   { id, kind: 'hint' | 'measure', board }
@@ -29,8 +33,6 @@ import createTesseraSolver from './tessera-solver.js';
 import { describe } from './describe.js';
 import { openDatabase, transact } from './storage_db.js';
 
-// The longest answer: a 5 x 5 solution is far shorter.
-const MovesRoom = 4096;
 const TablesDatabase = 'tessera-solver';
 const TablesVersion = 1;
 const TablesStore = 'tables';
@@ -107,8 +109,10 @@ const kept = {
 
 // ------------------------------------------------------------ the solver
 
+// A board's cells: 5 x 5 at most.
+const MostCells = 25;
+
 let solver = null;   // the module, once it has started
-let job = null;      // what the request in hand notes of its tables
 let building = false;
 // The builder's writes to the storage, in order, once it has built all its
 // tables: a write begun during the build could not end before it, and the
@@ -120,129 +124,39 @@ function tell(message, transfer) {
   self.postMessage(message, transfer || []);
 }
 
+function afterTheBuild(write) {
+  if (building) afterBuild.push(write);
+  else write();
+}
+
+// What the solver says goes to the page (`tell`); what it builds is kept,
+// and kept tables of no use are dropped (keep, forget).
 const started = createTesseraSolver({
-  // Tables the solver built, having been offered none of use: kept, and by
-  // the builder handed over too (this copy goes to the page).
-  tableBuilt: (name, bytes) => {
-    if (!building) {
-      tell({ kind: 'tables', name: name, event: 'built' });
-      kept.keep(name, bytes);
-      return;
-    }
-    afterBuild.push(() => kept.keep(name, bytes));
-    const copy = bytes.slice();
-    tell({ kind: 'tables', name: name, event: 'built', bytes: copy.buffer }, [copy.buffer]);
-  },
-  // Kept tables that are damaged, cut short or of another solver's making:
-  // never used, built again and replaced.
-  tableRejected: (name, why) => {
-    console.warn('Tessera: the solver\'s tables ' + name + ' kept in this browser are of no use (' + why +
-                 '); building them again.');
-    tell({ kind: 'tables', name: name, event: 'rejected', why: why });
-    if (job) job.rejected.push(name);
-    if (building) afterBuild.push(() => kept.forget(name));
-    else kept.forget(name);
-  },
+  tell: tell,
+  keep: (name, bytes) => afterTheBuild(() => kept.keep(name, bytes)),
+  forget: (name) => afterTheBuild(() => kept.forget(name)),
 }).then((module) => {
   solver = module;
-  return {
-    cells: module._malloc(25 * 4),
-    moves: module._malloc(MovesRoom * 4),
-    shortest: module._malloc(4),
-  };
+  return module._malloc(MostCells * 4);   // the board asked about
 });
 
-// What solver_measure returns when the side's tables are not at hand.
-const TablesWanted = -2;
-
-// Tables the builder handed over, by name, until the solver takes them.
-const handed = new Map();
-
-function sideOf(board) {
-  const side = Math.round(Math.sqrt(board.length));
-  return side * side === board.length && side >= 3 && side <= 5 ? side : 0;
+// Copies `bytes` into the room the solver gives for the tables `name`
+// (`giving`: worker_table_read or worker_table_handed); a value that is not
+// bytes is said to be none.
+function giveTables(giving, name, value) {
+  const bytes = value instanceof Uint8Array ? value : value instanceof ArrayBuffer ? new Uint8Array(value) : null;
+  const room = solver.ccall(giving, 'number', ['string', 'number'], [name, bytes ? bytes.length : -1]);
+  if (room && bytes) solver.HEAPU8.set(bytes, room);
 }
 
-function tableNames(side) {
-  return side ? solver.UTF8ToString(solver._solver_table_names(side)).split('\n').filter(Boolean) : [];
-}
-
-function tableMade(side, index) {
-  return solver._solver_table_made(side, index) !== 0;
-}
-
-// Hands the solver what is at hand of the tables a board of `side` needs
-// and it has not made yet (it checks them before use): handed over, else
-// kept. The names offered and whence ('handed' or 'read').
-async function offerTables(names, side) {
-  const offered = [];
-  for (let index = 0; index < names.length; index += 1) {
-    const name = names[index];
-    if (tableMade(side, index)) {
-      handed.delete(name);   // built twice (a 5 x 5 build makes 4 x 4's again when none are kept)
-      continue;
-    }
-    const whence = handed.has(name) ? 'handed' : 'read';
-    const value = whence === 'handed' ? handed.get(name) : await kept.read(name);
-    if (value === null) continue;
-    const bytes = value instanceof Uint8Array ? value : value instanceof ArrayBuffer ? new Uint8Array(value) : null;
-    const at = bytes ? solver._solver_table_room(side, index, bytes.length) : 0;
-    if (!at) {
-      solver.tableRejected(name, bytes ? 'far larger than any tables' : 'not bytes at all');
-      continue;
-    }
-    solver.HEAPU8.set(bytes, at);
-    offered.push({ name: name, index: index, whence: whence });
+// Reads from the storage the tables a board of `side` needs that the solver
+// has neither made nor been handed over.
+async function readTables(side) {
+  const names = solver.UTF8ToString(solver._worker_tables_to_read(side)).split('\n').filter(Boolean);
+  for (const name of names) {
+    const value = await kept.read(name);
+    if (value !== null) giveTables('worker_table_read', name, value);
   }
-  return offered;
-}
-
-// Tells what the solver took of the offered tables. Handed-over tables it
-// did not take wait for the next request.
-function taken(offered, side, rejected) {
-  for (const { name, index, whence } of offered) {
-    // Of no use, and built in their place (3 x 3's) or wanted of the builder.
-    if (rejected.includes(name)) {
-      handed.delete(name);
-      continue;
-    }
-    if (!tableMade(side, index)) continue;
-    handed.delete(name);
-    tell({ kind: 'tables', name: name, event: whence });
-  }
-}
-
-async function work(kind, board) {
-  let room;
-  try {
-    room = await started;
-  } catch (error) {
-    return { error: 'the solver could not start: ' + describe(error) };
-  }
-  if (!Array.isArray(board) || board.length > 25) return { error: 'not a board' };
-  const side = sideOf(board);
-  const names = tableNames(side);
-  const offered = await offerTables(names, side);
-  solver.HEAP32.set(board, room.cells >> 2);
-  const solve = kind === 'measure' ? solver._solver_measure : solver._solver_hint;
-  job = { rejected: [] };
-  const rejected = job.rejected;
-  let count;
-  try {
-    count = solve(room.cells, board.length, room.moves, MovesRoom, room.shortest);
-  } finally {
-    job = null;
-  }
-  taken(offered, side, rejected);
-  const lacking = side >= 4 ? names.filter((name, index) => !tableMade(side, index) && !handed.has(name)) : [];
-  if (lacking.length > 0) tell({ kind: 'wanted', side: side, names: lacking });
-  if (count === TablesWanted) return { wanting: true };
-  if (count < 0) return { error: solver.UTF8ToString(solver._solver_error()) };
-  const at = room.moves >> 2;
-  return {
-    moves: Array.from(solver.HEAP32.subarray(at, at + count)),
-    shortest: solver.HEAP32[room.shortest >> 2] !== 0,
-  };
 }
 
 // ------------------------------------------------------------ the builder
@@ -251,12 +165,8 @@ async function build(side) {
   building = true;
   try {
     await started;
-    const names = tableNames(side);
-    const offered = await offerTables(names, side);
-    job = { rejected: [] };
-    solver._solver_build(side);
-    taken(offered, side, job.rejected);
-    job = null;
+    await readTables(side);
+    solver._worker_build(side);
     await Promise.all(afterBuild.splice(0).map((write) => write()));
     tell({ kind: 'built', side: side });
   } catch (error) {
@@ -266,59 +176,59 @@ async function build(side) {
 
 // ------------------------------------------------------------ the requests
 
-// Requests not yet worked on, by kind. Hints go first: a measure starts only
-// when no hint waits. A measure in hand runs to its end, as nothing can stop
-// a search in the worker: the game's deals are measured in tens of
-// milliseconds once the tables are made, but a rare hard 4 x 4 board, or a
-// 5 x 5 one that uses its whole budget, may hold a hint up for seconds.
-// Of the requests of a kind that wait together only the newest board is
-// worked on, and its answer goes to each of them: the program shows only the
-// newest answer, and it waits for one to every request. Measures whose
-// side's tables are not at hand wait apart, until tables are handed over.
-const waiting = { hint: [], measure: [] };
-const parked = [];
-let handovers = 0;   // tables handed over so far
-let busy = false;
+let thinking = false;
 
+// Thinks out what the solver takes next, one board at a time: it reads the
+// tables that board needs first, and the requests that come meanwhile are
+// let in before the next is chosen. A solver that fails (out of memory)
+// is the worker's error: the page answers what it asked with none.
 async function next() {
-  if (busy) return;
-  const kind = waiting.hint.length > 0 ? 'hint' : waiting.measure.length > 0 ? 'measure' : null;
-  if (!kind) return;
-  busy = true;
-  const requests = waiting[kind].splice(0);
-  const board = requests[requests.length - 1].board;
-  const handedBefore = handovers;
-  let answer;
+  if (thinking) return;
+  thinking = true;
   try {
-    answer = await work(kind, board);
+    const side = solver._worker_next();
+    if (side < 0) return;
+    await readTables(side);
+    solver._worker_think();
   } catch (error) {
-    answer = { error: describe(error) };
+    setTimeout(() => { throw error; });
+    return;
+  } finally {
+    thinking = false;
   }
-  // Tables handed over during the work may be the ones it lacked.
-  if (answer.wanting && handovers !== handedBefore) waiting.measure.unshift(...requests);
-  else if (answer.wanting) parked.push(...requests);
-  else for (const request of requests) tell(Object.assign({ id: request.id, kind: kind, board: board }, answer));
-  busy = false;
-  // Requests that came during the search are let in before the next is chosen.
   setTimeout(next, 0);
 }
 
-self.onmessage = (event) => {
+self.onmessage = async (event) => {
   const message = event.data || {};
   if (message.kind === 'build') {
     build(message.side);
-  } else if (message.kind === 'tables') {
-    handed.set(message.name, new Uint8Array(message.bytes));
-    handovers += 1;
-    // The waiting measures try again, before any that came since.
-    waiting.measure.unshift(...parked.splice(0));
-    next();
-  } else if (message.kind === 'unbuilt') {
-    for (const request of parked.splice(0)) {
-      tell({ id: request.id, kind: 'measure', board: request.board, error: 'the solver\'s tables could not be made' });
-    }
-  } else {
-    waiting[message.kind === 'measure' ? 'measure' : 'hint'].push({ id: message.id, board: message.board });
-    next();
+    return;
   }
+  let cells;
+  try {
+    cells = await started;
+  } catch (error) {
+    if (message.kind === 'hint' || message.kind === 'measure') {
+      tell({ id: message.id, kind: message.kind, board: message.board,
+             error: 'the solver could not start: ' + describe(error) });
+    }
+    return;
+  }
+  if (message.kind === 'tables') {
+    giveTables('worker_table_handed', message.name, message.bytes);
+    solver._worker_tables_came();
+  } else if (message.kind === 'unbuilt') {
+    solver._worker_tables_unbuilt();
+  } else {
+    const kind = message.kind === 'measure' ? 'measure' : 'hint';
+    const board = message.board;
+    if (!Array.isArray(board) || board.length > MostCells) {
+      tell({ id: message.id, kind: kind, board: board, error: 'not a board' });
+      return;
+    }
+    solver.HEAP32.set(board, cells >> 2);
+    solver._worker_ask(kind === 'measure' ? 1 : 0, message.id, cells, board.length);
+  }
+  next();
 };
