@@ -9,6 +9,7 @@
 
 #include "solver/solver.h"
 #include "solver/table_cache.h"
+#include "kit/files/folders.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ struct Options {
 
 class Answerer {
 public:
-    explicit Answerer(Options options) : options_(options), folder_(tessera::solver::default_table_folder()) {}
+    explicit Answerer(Options options) : options_(options), folder_(tessera::files::cache_folder(tessera::files::process_environment)) {}
 
     // Answers the board in `text` (its first line is line `first_line` of
     // the input); returns the exit status it calls for.

@@ -22,14 +22,6 @@ void say_unwritable(std::ostream& errors, const std::string& folder, const std::
 
 }  // namespace
 
-std::string default_table_folder() {
-    const char* cache = std::getenv("XDG_CACHE_HOME");
-    if (cache && cache[0] == '/') return std::string(cache) + "/tessera/";
-    const char* home = std::getenv("HOME");
-    if (home && home[0] == '/') return std::string(home) + "/.cache/tessera/";
-    return {};
-}
-
 FolderTableStore::FolderTableStore(std::string folder, std::ostream& errors)
     : folder_(std::move(folder)), errors_(errors) {
     if (!folder_.empty() && folder_.back() != '/') folder_ += '/';

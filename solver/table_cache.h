@@ -11,10 +11,6 @@
 
 namespace tessera::solver {
 
-// Where the tables are kept: $XDG_CACHE_HOME/tessera/ when that is an
-// absolute path, else ~/.cache/tessera/ ($HOME). Empty when neither is known.
-std::string default_table_folder();
-
 // Tables kept as files in `folder` (made when missing). Each problem is said
 // in one line on `errors`: a kept file that is damaged, truncated, of another
 // format or unreadable (it is rebuilt and replaced); a folder that cannot be

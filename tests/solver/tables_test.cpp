@@ -207,21 +207,4 @@ TEST(SolverTableStore, PrepareAsksOnlyForTheListedNames) {
     }
 }
 
-TEST(SolverTableFolder, DefaultFolderFollowsTheCacheVariables) {
-    const char* cache = std::getenv("XDG_CACHE_HOME");
-    const char* home = std::getenv("HOME");
-    const std::string saved_cache = cache ? cache : "", saved_home = home ? home : "";
-    ::setenv("XDG_CACHE_HOME", "/var/cache/me", 1);
-    ::setenv("HOME", "/home/me", 1);
-    EXPECT_EQ(tessera::solver::default_table_folder(), "/var/cache/me/tessera/");
-    ::setenv("XDG_CACHE_HOME", "relative", 1);  // not absolute: ignored
-    EXPECT_EQ(tessera::solver::default_table_folder(), "/home/me/.cache/tessera/");
-    ::unsetenv("XDG_CACHE_HOME");
-    EXPECT_EQ(tessera::solver::default_table_folder(), "/home/me/.cache/tessera/");
-    ::unsetenv("HOME");
-    EXPECT_EQ(tessera::solver::default_table_folder(), "");
-    if (cache) ::setenv("XDG_CACHE_HOME", saved_cache.c_str(), 1);
-    if (home) ::setenv("HOME", saved_home.c_str(), 1);
-}
-
 }  // namespace
