@@ -19,7 +19,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <atomic>
 #include <string>
 #include <vector>
 

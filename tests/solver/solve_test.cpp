@@ -384,8 +384,12 @@ TEST(SolverSolveMeanwhile, SolvesEverySideWithoutTheLargerTables) {
     EXPECT_FALSE(solve_meanwhile(boards[1], &stop));
     EXPECT_THROW(solve_meanwhile({1, 2, 3, 4, 5, 6, 8, 7, 0}), std::invalid_argument);
     EXPECT_THROW(solve_meanwhile({1, 2, 3}), std::invalid_argument);
-    if (!four_before) EXPECT_FALSE(made(4)) << "no 4 x 4 tables were made";
-    if (!five_before) EXPECT_FALSE(made(5)) << "no 5 x 5 tables were made";
+    if (!four_before) {
+        EXPECT_FALSE(made(4)) << "no 4 x 4 tables were made";
+    }
+    if (!five_before) {
+        EXPECT_FALSE(made(5)) << "no 5 x 5 tables were made";
+    }
 }
 
 TEST(SolverSolveMeanwhile, FiveByFiveUsesTheFourByFourTablesOnceMade) {
@@ -401,7 +405,9 @@ TEST(SolverSolveMeanwhile, FiveByFiveUsesTheFourByFourTablesOnceMade) {
     const auto twice = tessera::solver::detail::reduce_to_3(board, nullptr);
     ASSERT_TRUE(twice);
     EXPECT_LT(s->moves.size(), twice->size());
-    if (!five_before) EXPECT_FALSE(made(5)) << "no 5 x 5 tables were made";
+    if (!five_before) {
+        EXPECT_FALSE(made(5)) << "no 5 x 5 tables were made";
+    }
 }
 
 }  // namespace
