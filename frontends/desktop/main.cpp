@@ -136,7 +136,9 @@ int main(int argc, char** argv) {
     for (const std::string& problem : parsed.problems) std::fprintf(stderr, "%s\n", problem.c_str());
     const tessera::desktop::DesktopSettings& settings = parsed.settings;
     const std::string data_folder = tessera::files::data_folder(environment);
-    const std::string place_file = tessera::files::config_folder(environment) + "/window.conf";
+    // No config folder (no home folder at all): the window's place is not kept.
+    const std::string config_folder = tessera::files::config_folder(environment);
+    const std::string place_file = config_folder.empty() ? "" : tessera::files::path_in(config_folder, "window.conf");
 
     SDL_SetMainReady();
     std::string error;
@@ -151,7 +153,7 @@ int main(int argc, char** argv) {
     window_options.aspect = settings.four_by_three ? tessera::desktop::MonitorAspect : tessera::desktop::SquarePixelAspect;
     const std::vector<tessera::desktop::DisplayArea> displays = tessera::desktop::display_areas();
     std::string problem;
-    window_options.place = tessera::desktop::load_window_place(place_file, problem, displays);
+    if (!place_file.empty()) window_options.place = tessera::desktop::load_window_place(place_file, problem, displays);
     if (!problem.empty()) std::fprintf(stderr, "%s\n", problem.c_str());
     // A scale too large for the display opens at the largest that fits; only
     // one asked for is worth a line.

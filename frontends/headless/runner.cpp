@@ -65,13 +65,13 @@ std::string read_script_text(const std::string& path) {
     return text;
 }
 
-// The runner keeps records where --records says (by default in the state
-// folder) and nothing else beyond the game's folder: own pictures last for
-// the run, and the solver's tables are made in memory, so that no run depends
-// on what another left.
-class RunnerStorage final : public tessera::companion::FolderStorage {
+// The runner keeps records where --records names (a file, or none); every
+// other file it keeps only in the game's folder: own pictures last for the
+// run, and the solver's tables are made in memory, so that no run depends on
+// what another left.
+class RecordsFileStorage final : public tessera::companion::FolderStorage {
 public:
-    explicit RunnerStorage(std::string records_path)
+    explicit RecordsFileStorage(std::string records_path)
         : FolderStorage(records_path.empty() ? std::string() : tessera::files::folder_of(records_path), "", ""),
           records_path_(std::move(records_path)) {}
     std::string path(tessera::companion::Area area, std::string_view name) const override {
@@ -100,10 +100,13 @@ std::unique_ptr<tessera::companion::CompanionHost> beside_the_game(HeadlessHost&
         static tessera::companion::SolverBeside solver("", std::cerr);
         setup.options.solve = solver.hints();
         setup.options.measure = solver.measures();
-        const std::string state = tessera::files::state_folder(tessera::files::process_environment);
-        const std::string records_file = state.empty() ? "" : state + "/" + std::string(tessera::companion::RecordsFileName);
-        static RunnerStorage storage(options.records_given ? options.records_path : records_file);
-        setup.options.storage = &storage;
+        // By default the records are the player's, in the state folder.
+        static const std::unique_ptr<tessera::companion::Storage> storage =
+            options.records_given ? std::unique_ptr<tessera::companion::Storage>(
+                                        std::make_unique<RecordsFileStorage>(options.records_path))
+                                  : std::make_unique<tessera::companion::FolderStorage>(
+                                        tessera::files::state_folder(tessera::files::process_environment), "", "");
+        setup.options.storage = storage.get();
     }
     static tessera::companion::Display no_display;
     std::unique_ptr<tessera::companion::CompanionHost> beside =
