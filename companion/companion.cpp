@@ -36,7 +36,8 @@ Companion::Companion(Options options, std::ostream& errors)
     : options_(std::move(options)),
       errors_(errors),
       records_(storage().path(Area::State, RecordsFileName), errors,
-               [this] { storage().changed(Area::State, RecordsFileName); }),
+               [this] { storage().changed(Area::State, RecordsFileName); }, options_.records_beside,
+               options_.hint_answered),
       solver_(options_.wait_for_hints, options_.solve, options_.hint_answered, options_.post_hint),
       measurer_(options_.wait_for_hints, options_.measure, options_.hint_answered, options_.post_measure,
                 Kind::Measure) {}
@@ -64,9 +65,11 @@ void Companion::observe(const GameView& view, int64_t now_ns) {
     }
     if (watch_.take_new_win() && watch_.counts()) {
         const int64_t time_ms = watch_.time_ns(now_ns) / NsPerMs;
-        improved_ = records_.add(watch_.picture(), watch_.side(), watch_.moves(), time_ms);
-        // Without a records file there are no records to show.
-        if (records_.kept()) best_ = records_.best(watch_.picture(), watch_.side());
+        records_.add(watch_.picture(), watch_.side(), watch_.moves(), time_ms);
+        records_awaited_ = true;
+        best_.reset();
+        improved_ = {};
+        records_busy_ = false;
         // A run that waits for hints measures the way now, so that it repeats exactly.
         if (options_.wait_for_hints && (options_.measure || options_.post_measure)) {
             measured_board_ = dealt_;
@@ -74,11 +77,22 @@ void Companion::observe(const GameView& view, int64_t now_ns) {
             measurer_.request(measured_board_);
         }
     }
+    if (records_awaited_) take_records();
     if (thinking_ || pondering_) take_hint_answer();
     ponder();
     look_ahead();
     take_measure();
     deliver_arrows();
+}
+
+void Companion::take_records() {
+    std::optional<WinOutcome> outcome = records_.take_outcome();
+    if (!outcome) return;
+    records_awaited_ = false;
+    improved_ = outcome->improved;
+    // Without a records file there are no records to show.
+    best_ = outcome->best;
+    records_busy_ = outcome->busy;
 }
 
 // Readies, at leisure, what the player may want next: the tables of the size
@@ -316,6 +330,7 @@ void Companion::session_loaded(const std::optional<SessionNote>& note, int64_t n
     else
         watch_.stop_counting();
     best_.reset();
+    records_busy_ = false;
     dealt_ = watch_.showing() ? dealt_board() : Numbers{};
 }
 
@@ -337,6 +352,8 @@ StatusKey Companion::status_key(int64_t now_ns) const {
     key.side = watch_.side();
     key.moves = watch_.moves();
     key.seconds = watch_.time_ns(now_ns) / NsPerSecond;
+    key.records_awaited = records_awaited_;
+    key.records_busy = records_busy_;
     return key;
 }
 
@@ -359,6 +376,7 @@ std::string Companion::title(int64_t now_ns) const {
         }
         facts.best = best_;
         facts.improved = improved_;
+        facts.records_busy = records_busy_;
     }
     return title_text(facts);
 }

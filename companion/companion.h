@@ -60,9 +60,15 @@ struct Options {
     // so that its tables are ready before the first hint; a run that waits
     // for hints asks only at the win.
     HintSolver::Solve measure;
-    // Called on the solver's worker thread when a hint's answer is ready: a
-    // front end waiting for input wakes up and calls observe(), which shows it.
+    // Called on the solver's worker thread when a hint's answer is ready, and
+    // on the records' when a win's records are dealt with: a front end
+    // waiting for input wakes up and calls observe(), which shows it.
     std::function<void()> hint_answered;
+    // A win's records are read, merged and written on a worker of their own,
+    // so that a lock another copy holds never holds up the caller (a
+    // window's loop); the title shows them once written. Off, they are
+    // written at the win itself, so that a scripted run repeats exactly.
+    bool records_beside = false;
     // A front end without threads (a web page) hands requests to a solver of
     // its own (a browser's worker) and gives the answers back through
     // hint_delivered(); measures likewise, through measure_delivered().
@@ -96,6 +102,7 @@ struct StatusKey {
     int picture = 0, side = 0, moves = 0, hint_tile = 0;
     int64_t seconds = 0;
     bool can_undo = false, counts = true;
+    bool records_awaited = false, records_busy = false;
     bool operator==(const StatusKey&) const = default;
 };
 
@@ -191,7 +198,7 @@ private:
     GameView view_{};
     int64_t now_ns_ = 0;
     GameWatch watch_;
-    RecordBook records_;
+    RecordKeeper records_;
     HintSolver solver_;
     HintPlan plan_;
     HintSolver measurer_;
@@ -205,9 +212,12 @@ private:
 
     std::array<std::string, 4> picture_names_;  // the player's own pictures'
 
-    // The result of the last win, for the title.
+    // The result of the last win, for the title, once its records are dealt with.
+    void take_records();
+    bool records_awaited_ = false;
     std::optional<Best> best_;
     Improvement improved_;
+    bool records_busy_ = false;
 
     // A slide asked for from the keyboard: an arrow's, or an undo or a redo.
     struct SlideAsked {

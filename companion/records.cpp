@@ -1,6 +1,9 @@
 #include "companion/records.h"
 
 #include <charconv>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "kit/files/quoted.h"
@@ -148,22 +151,29 @@ bool RecordBook::load() {
 
 // Another copy of the program may win at the same moment: the file is read,
 // merged and written again under a lock beside it, so neither win is lost.
-Improvement RecordBook::add(int picture, int side, int moves, int64_t time_ms) {
-    Improvement improved;
+WinOutcome RecordBook::add(int picture, int side, int moves, int64_t time_ms) {
+    WinOutcome outcome;
     std::optional<files::FileLock> lock;
     if (kept() && writable_) {
-        std::string error;
         if (const std::string made = files::make_folders(files::folder_of(path_)); !made.empty()) {
             say("cannot make the folder for the records: " + shown(made));
             writable_ = false;
-        } else if (!(lock = files::FileLock::take(path_ + ".lock", error))) {
-            say("cannot lock the records file '" + shown(path_) + "': " + error +
+        } else if (files::LockAttempt attempt = files::FileLock::take(path_ + ".lock"); attempt.busy) {
+            // A stopped copy may hold it for good: this win only is not
+            // kept, and the next one tries again.
+            say(std::string(RecordsBusyLine));
+            outcome.busy = true;
+            return outcome;
+        } else if (!attempt.lock) {
+            say("cannot lock the records file '" + shown(path_) + "': " + attempt.error +
                 "; records of this run are not kept");
             writable_ = false;
         } else {
+            lock = std::move(attempt.lock);
             writable_ = load();
         }
     }
+    Improvement& improved = outcome.improved;
     const auto found = table_.find({picture, side});
     if (found == table_.end()) {
         table_.emplace(RecordKey{picture, side}, Best{moves, time_ms});
@@ -180,7 +190,8 @@ Improvement RecordBook::add(int picture, int side, int moves, int64_t time_ms) {
         }
     }
     if (kept() && writable_ && (improved.fewer_moves || improved.better_time)) write();
-    return improved;
+    if (kept()) outcome.best = best(picture, side);
+    return outcome;
 }
 
 void RecordBook::write() {
@@ -188,6 +199,117 @@ void RecordBook::write() {
         say("cannot write the records file '" + shown(path_) + "': " + error);
     else if (written_)
         written_();
+}
+
+struct RecordKeeper::Beside {
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<Win> waiting;
+    std::deque<Done> done;
+    bool working = false;
+    bool stopping = false;
+    std::thread thread;
+};
+
+RecordKeeper::RecordKeeper(std::string path, std::ostream& errors, std::function<void()> written, bool beside,
+                           std::function<void()> worked)
+    : path_(std::move(path)),
+      errors_(errors),
+      written_(std::move(written)),
+      worked_(std::move(worked)),
+      book_(path_, said_, [this] { book_wrote_ = true; }),
+      table_(book_.table()) {
+    // What reading the file had to say is said now.
+    errors_ << said_.str() << std::flush;
+    said_.str({});
+    // Without a file there is nothing to wait on.
+    if (beside && kept()) {
+        beside_ = std::make_unique<Beside>();
+        beside_->thread = std::thread([this] { work(); });
+    }
+}
+
+RecordKeeper::~RecordKeeper() {
+    if (!beside_) return;
+    {
+        std::lock_guard<std::mutex> lock(beside_->mutex);
+        beside_->stopping = true;
+    }
+    beside_->wake.notify_all();
+    beside_->thread.join();
+    // Nobody takes these outcomes now, but what was said is still said.
+    for (Done& done : beside_->done) errors_ << done.said << std::flush;
+}
+
+RecordKeeper::Done RecordKeeper::deal_with(const Win& win) {
+    Done done;
+    book_wrote_ = false;
+    done.outcome = book_.add(win.picture, win.side, win.moves, win.time_ms);
+    done.table = book_.table();
+    done.said = said_.str();
+    said_.str({});
+    done.written = book_wrote_;
+    return done;
+}
+
+void RecordKeeper::work() {
+    std::unique_lock<std::mutex> lock(beside_->mutex);
+    for (;;) {
+        beside_->wake.wait(lock, [this] { return beside_->stopping || !beside_->waiting.empty(); });
+        // Wins in hand are written before the worker stops.
+        if (beside_->waiting.empty()) return;
+        const Win win = beside_->waiting.front();
+        beside_->waiting.pop_front();
+        beside_->working = true;
+        lock.unlock();
+        Done done = deal_with(win);
+        lock.lock();
+        beside_->done.push_back(std::move(done));
+        beside_->working = false;
+        if (worked_) worked_();
+    }
+}
+
+void RecordKeeper::add(int picture, int side, int moves, int64_t time_ms) {
+    ++wins_added_;
+    outcome_.reset();
+    const Win win{picture, side, moves, time_ms};
+    if (!beside_) {
+        pass_on(deal_with(win));
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(beside_->mutex);
+        beside_->waiting.push_back(win);
+    }
+    beside_->wake.notify_all();
+}
+
+void RecordKeeper::pass_on(Done done) {
+    ++wins_done_;
+    errors_ << done.said << std::flush;
+    table_ = std::move(done.table);
+    if (done.written && written_) written_();
+    outcome_ = done.outcome;
+}
+
+std::optional<WinOutcome> RecordKeeper::take_outcome() {
+    if (beside_) {
+        std::deque<Done> done;
+        {
+            std::lock_guard<std::mutex> lock(beside_->mutex);
+            done.swap(beside_->done);
+        }
+        for (Done& each : done) pass_on(std::move(each));
+    }
+    if (wins_done_ != wins_added_) return std::nullopt;
+    return std::exchange(outcome_, std::nullopt);
+}
+
+bool RecordKeeper::busy() const {
+    if (!beside_) return false;
+    std::lock_guard<std::mutex> lock(beside_->mutex);
+    return beside_->working || !beside_->waiting.empty();
 }
 
 }  // namespace tessera::companion

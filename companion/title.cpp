@@ -47,6 +47,7 @@ std::string title_text(const TitleFacts& facts) {
     if (facts.shortest_moves)
         title += facts.shortest_known ? " - shortest " + std::to_string(*facts.shortest_moves)
                                       : " - " + std::to_string(*facts.shortest_moves) + " or fewer";
+    if (facts.records_busy) title += " - " + std::string(RecordsBusyLine);
     if (facts.best) {
         title += " - best " + moves_text(facts.best->moves) + (facts.improved.fewer_moves ? " (new)" : "") + ", " +
                  clock_text(facts.best->time_ms) + (facts.improved.better_time ? " (new)" : "");

@@ -11,6 +11,7 @@
 //   Tessera - Rocks, Hard - solved in 34 moves, 2:05 - best 30 moves, 1:48
 //   Tessera - Rocks, Hard - solved in 28 moves, 2:05 - best 28 moves (new), 1:48
 //   Tessera - Rocks, Hard - 3 moves - 0:10 - loaded, no records
+//   Tessera - Rocks, Hard - solved in 34 moves, 2:05 - records not kept: another Tessera is writing them
 #pragma once
 
 #include <cstdint>
@@ -43,6 +44,7 @@ struct TitleFacts {
     int64_t time_ms = 0;
     std::optional<Best> best;        // after a win: the records, this game included
     Improvement improved;            // what this game changed of them
+    bool records_busy = false;       // after a win: another copy held the records, so it is not kept
     // After a win: the shortest way from the board dealt, or the shortest the
     // solver found (shortest_known false: the true one may be shorter).
     std::optional<int> shortest_moves;

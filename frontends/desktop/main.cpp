@@ -81,6 +81,9 @@ tessera::frontends::CompanionSetup window_companion(const tessera::desktop::Desk
     options.solve = solver.hints();
     options.measure = solver.measures();
     options.storage = &storage;
+    // A win's records never hold up the window, even when another copy
+    // holds their lock.
+    options.records_beside = true;
     // A hint that comes while the game waits for input wakes the window. The
     // worker is joined before the window goes, so the window is always there.
     options.hint_answered = [] {

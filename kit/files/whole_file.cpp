@@ -1,16 +1,28 @@
 #include "kit/files/whole_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 #include <utility>
 #include <vector>
+
+// A new file with no name, given one once it is whole: Linux's O_TMPFILE,
+// named through /proc/self/fd. (The page's file system has neither.)
+#if defined(__linux__) && defined(O_TMPFILE) && !defined(__EMSCRIPTEN__)
+#include <sys/random.h>
+#define TESSERA_UNNAMED_FILES 1
+#else
+#define TESSERA_UNNAMED_FILES 0
+#endif
 
 namespace tessera::files {
 namespace {
@@ -30,6 +42,106 @@ void flush_folder(const std::string& path) {
     (void)flush(dir);
     ::close(dir);
 }
+
+// A new file's name beside its target: ".NAME." and six letters or digits,
+// as mkostemp makes them.
+constexpr size_t NameTailLength = 6;
+constexpr std::string_view NameLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+// Names tried before a folder full of them is given up on.
+constexpr int NameTries = 100;
+// Between two tries of a lock held elsewhere.
+constexpr std::chrono::milliseconds LockRetryPause{20};
+
+std::atomic<bool> unnamed_allowed{true};
+
+std::string new_file_prefix(const std::string& target) {
+    return "." + target.substr(folder_of(target).size()) + ".";
+}
+
+bool new_file_name_of(std::string_view name, std::string_view prefix) {
+    if (name.size() != prefix.size() + NameTailLength || name.substr(0, prefix.size()) != prefix) return false;
+    for (const char c : name.substr(prefix.size()))
+        if (NameLetters.find(c) == std::string_view::npos) return false;
+    return true;
+}
+
+std::string folder_or_here(const std::string& path) {
+    const std::string folder = folder_of(path);
+    return folder.empty() ? "." : folder;
+}
+
+bool same_file(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// A writer holds its new file's lock from the moment it makes it until it is
+// in place: a new file whose lock can be taken was left by a writer that is
+// gone. False, with errno, when it cannot be taken now.
+bool hold(int fd) {
+    int locked;
+    do locked = ::flock(fd, LOCK_EX | LOCK_NB);
+    while (locked != 0 && errno == EINTR);
+    return locked == 0;
+}
+
+// A named new file beside `target`, held; -1 with errno when none can be made.
+int make_named(const std::string& target, std::string& temporary) {
+    for (int tries = 0; tries < NameTries; ++tries) {
+        temporary = folder_of(target) + new_file_prefix(target) + "XXXXXX";
+        // Exclusive creation leaves any other file alone.
+        const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+        if (fd < 0) return -1;
+        // A file system without locks cannot tell a live writer's file from
+        // one left behind, and so never removes either.
+        if (!hold(fd)) {
+            if (errno != EWOULDBLOCK) return fd;
+            // Another writer, cleaning up, took it for left behind in the
+            // moment before the lock: it removes it, and a new one is made.
+            ::close(fd);
+            continue;
+        }
+        // Likewise if it did so and let go before the lock was taken.
+        struct stat mine {}, named {};
+        if (::fstat(fd, &mine) == 0 && ::lstat(temporary.c_str(), &named) == 0 && same_file(mine, named)) return fd;
+        ::close(fd);
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+#if TESSERA_UNNAMED_FILES
+bool unnamed_files_linkable() {
+    static const bool linkable = ::access("/proc/self/fd", X_OK) == 0;
+    return linkable;
+}
+
+// A new file with no name in `target`'s folder, held; -1 when the file system
+// makes none.
+int make_unnamed(const std::string& target) {
+    if (!unnamed_allowed || !unnamed_files_linkable()) return -1;
+    const int fd = ::open(folder_or_here(target).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd >= 0) (void)hold(fd);  // kept through the moment it has a name of its own
+    return fd;
+}
+
+std::string random_name_tail() {
+    unsigned char bytes[NameTailLength] = {};
+    if (::getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) {
+        // No randomness now: any letters do, as a name taken is tried again.
+        static std::atomic<unsigned> counter{0};
+        const unsigned seed = static_cast<unsigned>(::getpid()) * 2654435761u + counter++;
+        for (size_t i = 0; i < NameTailLength; ++i) bytes[i] = static_cast<unsigned char>(seed >> (i * 5));
+    }
+    std::string tail;
+    for (const unsigned char byte : bytes) tail += NameLetters[byte % NameLetters.size()];
+    return tail;
+}
+
+// Gives the unnamed file open as `fd` the new name `name`: 0 or errno
+// (EEXIST when the name is taken).
+int link_unnamed(int fd, const std::string& name) {
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+}
+#endif
 
 mode_t creation_mask() {
     // Read without changing it for good: the mask is the process's, and
@@ -136,10 +248,17 @@ std::optional<Replacement> Replacement::begin(const std::string& path, std::stri
         return std::nullopt;
     }
 
-    // A new name in the same folder, so that the rename replaces the old file
-    // in one step; exclusive creation leaves any other file alone.
-    std::string temporary = folder_of(target) + "." + target.substr(folder_of(target).size()) + ".XXXXXX";
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    // A killed writer's new file goes before this one is made.
+    remove_left_behind(target);
+    // The new file is made in the same folder, so that a rename replaces the
+    // old file in one step: without a name where it can, so that it vanishes
+    // if the program is killed before it is in place.
+    std::string temporary;
+    int fd = -1;
+#if TESSERA_UNNAMED_FILES
+    fd = make_unnamed(target);
+#endif
+    if (fd < 0) fd = make_named(target, temporary);
     if (fd < 0) {
         error = error_text(errno);
         return std::nullopt;
@@ -184,19 +303,42 @@ bool Replacement::write(std::string_view bytes) { return fd_ >= 0 && write_all(f
 int Replacement::commit(bool keep_existing) {
     if (fd_ < 0) return EBADF;
     int error = flush(fd_) ? 0 : errno;
-    if (::close(std::exchange(fd_, -1)) != 0 && error == 0 && errno != EINTR) error = errno;
-    if (error == 0) {
-        // A link is a new name that refuses a taken one; the temporary name
+    std::string placed_from = temporary_;  // the name renamed over the target
+#if TESSERA_UNNAMED_FILES
+    if (error == 0 && !named()) {
+        if (keep_existing) {
+            // The name itself, refused when taken.
+            error = link_unnamed(fd_, target_);
+        } else {
+            // A link cannot replace a file, so the new file takes a fresh
+            // name beside it first, and that is renamed over the old one. Its
+            // lock, held until the rename, keeps other writers off it.
+            error = EEXIST;
+            for (int tries = 0; tries < NameTries && error == EEXIST; ++tries) {
+                placed_from = folder_of(target_) + new_file_prefix(target_) + random_name_tail();
+                error = link_unnamed(fd_, placed_from);
+            }
+        }
+    }
+#endif
+    if (error == 0 && !placed_from.empty()) {
+        // A link is a new name that refuses a taken one; the new file's name
         // then goes, leaving the file under its own.
-        const bool placed = keep_existing ? ::link(temporary_.c_str(), target_.c_str()) == 0
-                                          : ::rename(temporary_.c_str(), target_.c_str()) == 0;
-        if (!placed) error = errno;
+        const bool placed = keep_existing ? ::link(placed_from.c_str(), target_.c_str()) == 0
+                                          : ::rename(placed_from.c_str(), target_.c_str()) == 0;
+        if (!placed) {
+            error = errno;
+            if (!named()) ::unlink(placed_from.c_str());
+        } else if (keep_existing) {
+            ::unlink(placed_from.c_str());
+        }
     }
     if (error != 0) {
         abandon();
         return error;
     }
-    if (keep_existing) ::unlink(temporary_.c_str());
+    // Flushed already, the bytes are in place: closing only lets the lock go.
+    ::close(std::exchange(fd_, -1));
     temporary_.clear();
     flush_folder(target_);
     return 0;
@@ -206,6 +348,28 @@ void Replacement::abandon() {
     if (fd_ >= 0) ::close(std::exchange(fd_, -1));
     if (!temporary_.empty()) ::unlink(temporary_.c_str());
     temporary_.clear();
+}
+
+void allow_unnamed_files(bool allowed) { unnamed_allowed = allowed; }
+
+void remove_left_behind(const std::string& target) {
+    DIR* folder = ::opendir(folder_or_here(target).c_str());
+    if (folder == nullptr) return;
+    const std::string prefix = new_file_prefix(target);
+    const int folder_fd = ::dirfd(folder);
+    while (const dirent* entry = ::readdir(folder)) {
+        if (!new_file_name_of(entry->d_name, prefix)) continue;
+        const int fd = ::openat(folder_fd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        if (fd < 0) continue;
+        // Only a regular file of this user's whose lock nobody holds, still
+        // under the name it was found by.
+        struct stat held {}, named {};
+        if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && held.st_uid == ::geteuid() && hold(fd) &&
+            ::fstatat(folder_fd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && same_file(held, named))
+            (void)::unlinkat(folder_fd, entry->d_name, 0);
+        ::close(fd);
+    }
+    ::closedir(folder);
 }
 
 std::string replace_file(const std::string& path, std::string_view bytes, mode_t new_mode) {
@@ -310,29 +474,41 @@ std::string set_aside(const std::string& path, std::string& error) {
     return {};
 }
 
-std::optional<FileLock> FileLock::take(const std::string& path, std::string& error) {
+LockAttempt FileLock::take(const std::string& path, std::chrono::milliseconds patience) {
+    LockAttempt attempt;
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0600);
     if (fd < 0) {
-        error = error_text(errno);
-        return std::nullopt;
+        attempt.error = error_text(errno);
+        return attempt;
     }
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
-        error = "not a regular file";
-        return std::nullopt;
+        attempt.error = "not a regular file";
+        return attempt;
     }
-    int locked;
-    do locked = ::flock(fd, LOCK_EX);
-    while (locked != 0 && errno == EINTR);
-    if (locked != 0) {
-        error = error_text(errno);
-        ::close(fd);
-        return std::nullopt;
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    for (;;) {
+        if (hold(fd)) {
+            FileLock lock;
+            lock.fd_ = fd;
+            attempt.lock = std::move(lock);
+            return attempt;
+        }
+        if (errno != EWOULDBLOCK) {
+            attempt.error = error_text(errno);
+            break;
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline) {
+            attempt.busy = true;
+            attempt.error = "another process holds it";
+            break;
+        }
+        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(LockRetryPause, deadline - now));
     }
-    FileLock lock;
-    lock.fd_ = fd;
-    return lock;
+    ::close(fd);
+    return attempt;
 }
 
 FileLock::FileLock(FileLock&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}

@@ -5,13 +5,18 @@
 // A file is never half-written: its new bytes go to a new file beside it,
 // which is flushed to disk, renamed over the name, and the folder flushed, so
 // a full disk, a crash or a second copy of the program leaves the old file
-// whole. A file is never waited on: every open is non-blocking, and anything
-// that is not a regular file (a FIFO, a device, a folder) is refused as that
-// file being unreadable or unwritable.
+// whole. Nor is anything left behind: the new file has no name until it is
+// complete where the file system allows it (it vanishes with a killed
+// process), and otherwise a named one is held locked while it is written, so
+// that the next writer of the same file removes one whose writer is gone.
+// A file is never waited on: every open is non-blocking, anything that is not
+// a regular file (a FIFO, a device, a folder) is refused as that file being
+// unreadable or unwritable, and a lock is waited for a moment only.
 #pragma once
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -47,12 +52,26 @@ public:
     // Drops the new file; the old one stays as it was.
     void abandon();
 
+    // Whether the new file has a name of its own (".NAME.XXXXXX" beside the
+    // target) while it is written, rather than none until commit.
+    bool named() const { return !temporary_.empty(); }
+
 private:
     Replacement() = default;
     int fd_ = -1;
-    std::string temporary_;
+    std::string temporary_;  // the named new file's path; empty while it has no name
     std::string target_;
 };
+
+// Whether a Replacement may use a new file without a name where the file
+// system allows it (the default): false gives every one a named file, as a
+// file system without them would, so that both ways can be tried.
+void allow_unnamed_files(bool allowed);
+
+// Removes the new files left beside `target` (".NAME.XXXXXX") by writers that
+// are gone (killed before they finished); one a live writer holds is left.
+// Every Replacement does this before it begins.
+void remove_left_behind(const std::string& target);
 
 // begin, write and commit in one: empty, or why the old file is as it was.
 std::string replace_file(const std::string& path, std::string_view bytes, mode_t new_mode = 0666);
@@ -89,12 +108,19 @@ std::string remove_file(const std::string& path);
 // empty with `error` set, the file left where it was.
 std::string set_aside(const std::string& path, std::string& error);
 
+// How long FileLock::take tries for a lock another process holds.
+inline constexpr std::chrono::milliseconds LockPatience{2000};
+
+struct LockAttempt;
+
 // An exclusive lock on a file of its own (`path`, created when missing),
 // held until the object goes: for a read, merge and write again that other
-// copies of the program must not interleave with.
+// copies of the program must not interleave with. Never waited on for ever:
+// a lock held elsewhere is tried again for `patience`, then given up as busy
+// (a stopped copy of the program, or any process, may hold it for good).
 class FileLock {
 public:
-    static std::optional<FileLock> take(const std::string& path, std::string& error);
+    static LockAttempt take(const std::string& path, std::chrono::milliseconds patience = LockPatience);
     FileLock(FileLock&& other) noexcept;
     FileLock& operator=(FileLock&& other) noexcept;
     ~FileLock();
@@ -102,6 +128,12 @@ public:
 private:
     FileLock() = default;
     int fd_ = -1;
+};
+
+struct LockAttempt {
+    std::optional<FileLock> lock;
+    bool busy = false;   // another process held it all the while
+    std::string error;   // why there is no lock: busy, or the file could not be had
 };
 
 // The folder part of `path` with its last slash; empty for a bare name.

@@ -100,7 +100,7 @@ protected:
 TEST_F(RecordBookTest, AFirstWinIsBothRecordsAndMakesTheFolder) {
     RecordBook book(path, errors);
     EXPECT_TRUE(book.table().empty());
-    const Improvement improved = book.add(2, 4, 118, 254'300);
+    const Improvement improved = book.add(2, 4, 118, 254'300).improved;
     EXPECT_TRUE(improved.fewer_moves);
     EXPECT_TRUE(improved.better_time);
     EXPECT_EQ(read(path), "tessera-records 1\n# picture  tiles-per-side  fewest-moves  best-time-ms\n2 4 118 254300\n");
@@ -133,7 +133,7 @@ TEST_F(RecordBookTest, EachRecordKeepsItsOwnBest) {
     };
     int writes_expected = 1;
     for (const Win& win : wins) {
-        const Improvement improved = book.add(1, 3, win.moves, win.time_ms);
+        const Improvement improved = book.add(1, 3, win.moves, win.time_ms).improved;
         EXPECT_EQ(improved.fewer_moves, win.fewer) << win.moves;
         EXPECT_EQ(improved.better_time, win.faster) << win.moves;
         EXPECT_EQ(book.best(1, 3), win.best) << win.moves;
@@ -257,7 +257,7 @@ TEST_F(RecordBookTest, AFolderThatTakesNoFileIsSaidAndTheGameGoesOn) {
         ::chmod((folder / "state" / "tessera").c_str(), 0500);
     }
     RecordBook book(path, errors);
-    const Improvement improved = book.add(1, 3, 30, 60'000);
+    const Improvement improved = book.add(1, 3, 30, 60'000).improved;
     EXPECT_TRUE(improved.fewer_moves);
     EXPECT_EQ(lines(errors.str()), 1) << errors.str();
     ::chmod((folder / "state" / "tessera").c_str(), 0700);
@@ -277,7 +277,7 @@ TEST_F(RecordBookTest, APathFromOutsideIsShownNotObeyed) {
 TEST_F(RecordBookTest, NoPathKeepsNothingAndWritesNothing) {
     RecordBook book("", errors);
     EXPECT_FALSE(book.kept());
-    EXPECT_TRUE(book.add(1, 3, 30, 60'000).fewer_moves);
+    EXPECT_TRUE(book.add(1, 3, 30, 60'000).improved.fewer_moves);
     EXPECT_EQ(book.best(1, 3), (Best{30, 60'000}));
     EXPECT_FALSE(fs::exists(folder));
     EXPECT_EQ(errors.str(), "");

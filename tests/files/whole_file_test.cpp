@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <atomic>
 #include <chrono>
@@ -135,20 +138,54 @@ TEST_F(WholeFileTest, SetAsideTakesTheFirstFreeName) {
 }
 
 TEST_F(WholeFileTest, TheLockIsTakenInTurn) {
-    std::string error;
-    std::optional<files::FileLock> first = files::FileLock::take(at("lock"), error);
-    ASSERT_TRUE(first) << error;
+    files::LockAttempt first = files::FileLock::take(at("lock"));
+    ASSERT_TRUE(first.lock) << first.error;
     std::atomic<bool> second_has_it{false};
     std::thread second([&] {
-        std::string second_error;
-        std::optional<files::FileLock> lock = files::FileLock::take(at("lock"), second_error);
-        second_has_it = lock.has_value();
+        // Patient enough for any machine: the first lets go long before.
+        files::LockAttempt attempt = files::FileLock::take(at("lock"), std::chrono::minutes(1));
+        second_has_it = attempt.lock.has_value();
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_FALSE(second_has_it);  // still waiting for the first
-    first.reset();
+    first.lock.reset();
     second.join();
     EXPECT_TRUE(second_has_it);
+}
+
+TEST_F(WholeFileTest, ALockHeldElsewhereIsGivenUpAsBusy) {
+    // Another process holds it (a copy of the program stopped at its win):
+    // the lock is given up as busy rather than waited on for ever.
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t holder = ::fork();
+    ASSERT_GE(holder, 0);
+    if (holder == 0) {
+        files::LockAttempt held = files::FileLock::take(at("lock"));
+        const char said = held.lock ? 'y' : 'n';
+        (void)!::write(ready[1], &said, 1);
+        ::pause();
+        ::_exit(0);
+    }
+    char said = 0;
+    ASSERT_EQ(::read(ready[0], &said, 1), 1);
+    ASSERT_EQ(said, 'y');
+    const files::LockAttempt attempt = files::FileLock::take(at("lock"), std::chrono::milliseconds(100));
+    EXPECT_FALSE(attempt.lock);
+    EXPECT_TRUE(attempt.busy);
+    EXPECT_NE(attempt.error, "");
+    ::kill(holder, SIGKILL);
+    ::waitpid(holder, nullptr, 0);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    // Its holder gone, it is free again; a lock that cannot be had for
+    // another reason is not busy.
+    EXPECT_TRUE(files::FileLock::take(at("lock"), std::chrono::milliseconds(0)).lock);
+    fs::create_directory(at("folder"));
+    const files::LockAttempt folder = files::FileLock::take(at("folder"));
+    EXPECT_FALSE(folder.lock);
+    EXPECT_FALSE(folder.busy);
+    EXPECT_NE(folder.error, "");
 }
 
 }  // namespace
