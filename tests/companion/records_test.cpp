@@ -1,17 +1,24 @@
 // Records: the text format read and written, the best of each picture and
 // size kept, the file in the user's state folder written whole, two runs
 // winning at once both kept, and a damaged file set aside with one line said
-// about it.
+// about it; a lock another process holds leaves one win not kept, and the
+// keeper beside a window does the file's work on its worker.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sys/file.h>
+
 #include <cerrno>
+#include <condition_variable>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <sstream>
+#include <thread>
 
 #include "companion/records.h"
 
@@ -71,6 +78,7 @@ protected:
         path = (folder / "state" / "tessera" / "records").string();
     }
     void TearDown() override {
+        let_go();
         ::chmod(folder.c_str(), 0700);
         fs::remove_all(folder);
     }
@@ -91,6 +99,35 @@ protected:
         return names;
     }
     int lines(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
+
+    // Another process takes the records' lock and keeps it (a copy of the
+    // program stopped at its win) until let_go().
+    void hold_lock_elsewhere() {
+        fs::create_directories(fs::path(path).parent_path());
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        holder = ::fork();
+        ASSERT_GE(holder, 0);
+        if (holder == 0) {
+            const int fd = ::open((path + ".lock").c_str(), O_RDWR | O_CREAT, 0600);
+            const char said = fd >= 0 && ::flock(fd, LOCK_EX) == 0 ? 'y' : 'n';
+            (void)!::write(ready[1], &said, 1);
+            ::pause();
+            ::_exit(0);
+        }
+        char said = 0;
+        ASSERT_EQ(::read(ready[0], &said, 1), 1);
+        ASSERT_EQ(said, 'y');
+        ::close(ready[0]);
+        ::close(ready[1]);
+    }
+    void let_go() {
+        if (holder <= 0) return;
+        ::kill(holder, SIGKILL);
+        ::waitpid(holder, nullptr, 0);
+        holder = -1;
+    }
+    pid_t holder = -1;
 
     fs::path folder;
     std::string path;
@@ -200,6 +237,102 @@ TEST_F(RecordBookTest, TwoWinsAtOnceKeepBothRecords) {
     EXPECT_EQ(pairs_losing, 0) << "a record was lost in " << pairs_losing << " of " << Pairs << " pairs";
     EXPECT_EQ(RecordBook(path, errors).table().size(), size_t{2 * Pairs}) << read(path);
     EXPECT_EQ(errors.str(), "");
+}
+
+TEST_F(RecordBookTest, ALockHeldElsewhereLeavesThisWinNotKept) {
+    const std::string before = "tessera-records 1\n1 3 30 60000\n";
+    write(path, before);
+    RecordBook book(path, errors);
+    hold_lock_elsewhere();
+    const WinOutcome outcome = book.add(1, 3, 20, 40'000);
+    EXPECT_TRUE(outcome.busy);
+    EXPECT_EQ(outcome.best, std::nullopt);
+    EXPECT_FALSE(outcome.improved.fewer_moves || outcome.improved.better_time);
+    EXPECT_EQ(errors.str(), "tessera: records not kept: another Tessera is writing them\n");
+    EXPECT_EQ(read(path), before);
+    EXPECT_EQ(book.best(1, 3), (Best{30, 60'000}));
+    // The next win, the lock let go, is kept as any.
+    let_go();
+    const WinOutcome next = book.add(1, 3, 25, 50'000);
+    EXPECT_FALSE(next.busy);
+    EXPECT_EQ(next.best, (Best{25, 50'000}));
+    EXPECT_EQ(RecordBook(path, errors).best(1, 3), (Best{25, 50'000}));
+    EXPECT_EQ(lines(errors.str()), 1);
+}
+
+// The keeper beside a window: the win is handed to its worker and the caller
+// goes on; the outcome, what was said and the storage's news come in the
+// caller's thread when it takes them.
+class RecordKeeperTest : public RecordBookTest {
+protected:
+    std::function<void()> worked() {
+        return [this] {
+            std::lock_guard<std::mutex> lock(mutex);
+            ++wins_worked;
+            woken.notify_all();
+        };
+    }
+    // Waits for the worker to have dealt with `count` wins; a generous
+    // bound fails the test rather than hang it.
+    bool wait_for_worked(int count) {
+        std::unique_lock<std::mutex> lock(mutex);
+        return woken.wait_for(lock, std::chrono::seconds(20), [&] { return wins_worked >= count; });
+    }
+    std::mutex mutex;
+    std::condition_variable woken;
+    int wins_worked = 0;
+};
+
+TEST_F(RecordKeeperTest, AWinBesideIsWrittenByTheWorkerAndTakenInTheCallersThread) {
+    const std::thread::id caller = std::this_thread::get_id();
+    std::thread::id written_in;
+    RecordKeeper keeper(path, errors, [&] { written_in = std::this_thread::get_id(); }, true, worked());
+    hold_lock_elsewhere();
+    keeper.add(1, 3, 30, 60'000);
+    // The lock is still held: a keeper that waited for it in add() would
+    // have its outcome in hand by now.
+    EXPECT_EQ(keeper.take_outcome(), std::nullopt);
+    ASSERT_TRUE(wait_for_worked(1));
+    EXPECT_EQ(errors.str(), "");  // said only when taken, in this thread
+    std::optional<WinOutcome> busy = keeper.take_outcome();
+    ASSERT_TRUE(busy);
+    EXPECT_TRUE(busy->busy);
+    EXPECT_EQ(errors.str(), "tessera: records not kept: another Tessera is writing them\n");
+    EXPECT_EQ(keeper.take_outcome(), std::nullopt);  // each outcome once
+    EXPECT_FALSE(fs::exists(path));
+
+    let_go();
+    keeper.add(1, 3, 30, 60'000);
+    ASSERT_TRUE(wait_for_worked(2));
+    std::optional<WinOutcome> kept = keeper.take_outcome();
+    ASSERT_TRUE(kept);
+    EXPECT_FALSE(kept->busy);
+    EXPECT_EQ(kept->best, (Best{30, 60'000}));
+    EXPECT_EQ(written_in, caller);
+    EXPECT_EQ(keeper.table(), (RecordTable{{{1, 3}, {30, 60'000}}}));
+    EXPECT_EQ(RecordBook(path, errors).best(1, 3), (Best{30, 60'000}));
+}
+
+TEST_F(RecordKeeperTest, WinsInHandAreWrittenBeforeTheKeeperGoes) {
+    {
+        RecordKeeper keeper(path, errors, {}, true, worked());
+        keeper.add(1, 3, 30, 60'000);
+        keeper.add(2, 4, 90, 80'000);
+    }
+    const RecordBook after(path, errors);
+    EXPECT_EQ(after.best(1, 3), (Best{30, 60'000}));
+    EXPECT_EQ(after.best(2, 4), (Best{90, 80'000}));
+    EXPECT_EQ(errors.str(), "");
+}
+
+TEST_F(RecordKeeperTest, WithoutAWorkerTheOutcomeIsThereAtOnce) {
+    int writes = 0;
+    RecordKeeper keeper(path, errors, [&] { ++writes; }, false);
+    keeper.add(1, 3, 30, 60'000);
+    std::optional<WinOutcome> outcome = keeper.take_outcome();
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome->best, (Best{30, 60'000}));
+    EXPECT_EQ(writes, 1);
 }
 
 TEST_F(RecordBookTest, ADamagedFileIsSetAsideWithOneLine) {

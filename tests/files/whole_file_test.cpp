@@ -10,6 +10,7 @@
 
 #include <csignal>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -187,5 +188,101 @@ TEST_F(WholeFileTest, ALockHeldElsewhereIsGivenUpAsBusy) {
     EXPECT_FALSE(folder.busy);
     EXPECT_NE(folder.error, "");
 }
+
+// Both ways a new file is made: with no name until it is in place, and named
+// beside its target, as on a file system without unnamed files.
+class NewFileTest : public WholeFileTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        WholeFileTest::SetUp();
+        files::allow_unnamed_files(GetParam());
+    }
+    void TearDown() override {
+        files::allow_unnamed_files(true);
+        WholeFileTest::TearDown();
+    }
+};
+
+TEST_P(NewFileTest, ReplacesAndKeepsExistingAsBefore) {
+    std::ofstream(at("target")) << "old";
+    ::chmod(at("target").c_str(), 0640);
+    EXPECT_EQ(files::replace_file(at("target"), "new bytes"), "");
+    EXPECT_EQ(text(at("target")), "new bytes");
+    struct stat info {};
+    ASSERT_EQ(::stat(at("target").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
+
+    std::string error;
+    std::optional<files::Replacement> fresh = files::Replacement::begin(at("fresh"), error, 0600);
+    ASSERT_TRUE(fresh) << error;
+    EXPECT_EQ(fresh->named(), !GetParam());
+    ASSERT_TRUE(fresh->write("first"));
+    EXPECT_EQ(fresh->commit(true), 0);
+    std::optional<files::Replacement> second = files::Replacement::begin(at("fresh"), error);
+    ASSERT_TRUE(second) << error;
+    ASSERT_TRUE(second->write("second"));
+    EXPECT_EQ(second->commit(true), EEXIST);
+    EXPECT_EQ(text(at("fresh")), "first");
+    EXPECT_EQ(names(), (std::vector<std::string>{"fresh", "target"}));
+}
+
+TEST_P(NewFileTest, ALiveWritersNewFileIsLeftAndADeadOnesRemoved) {
+    std::string error;
+    std::optional<files::Replacement> live = files::Replacement::begin(at("records"), error);
+    ASSERT_TRUE(live) << error;
+    ASSERT_TRUE(live->write("live"));
+    // What a killed writer leaves: a new file of the same name that nobody
+    // holds; and beside it names that only look alike.
+    for (const char* name : {".records.Ab3xZ9", ".records.aaaaaa", ".records.short", ".records.ABCDEF.x",
+                             ".other.Ab3xZ9", "records.Ab3xZ9"})
+        std::ofstream(at(name)) << "left";
+    EXPECT_EQ(files::replace_file(at("records"), "next"), "");
+    const std::vector<std::string> expected = {".other.Ab3xZ9", ".records.ABCDEF.x", ".records.short",
+                                               "records", "records.Ab3xZ9"};
+    std::vector<std::string> found = names();
+    // The live writer's own, when it has a name, is still there.
+    if (live->named()) {
+        ASSERT_EQ(found.size(), expected.size() + 1);
+        found.erase(std::find_if(found.begin(), found.end(), [&](const std::string& name) {
+            return name.rfind(".records.", 0) == 0 && std::find(expected.begin(), expected.end(), name) == expected.end();
+        }));
+    }
+    EXPECT_EQ(found, expected);
+    EXPECT_EQ(live->commit(), 0);
+    EXPECT_EQ(text(at("records")), "live");
+}
+
+// A writer killed in the middle of its write, the next one after it: the old
+// file whole, and nothing left beside it.
+TEST_P(NewFileTest, AWriteAfterAKilledOneLeavesTheFolderClean) {
+    std::ofstream(at("tables.bin")) << "old";
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t writer = ::fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+        std::string error;
+        std::optional<files::Replacement> replacement = files::Replacement::begin(at("tables.bin"), error);
+        const bool half = replacement && replacement->write(std::string(1 << 20, 'x'));
+        const char said = half ? 'y' : 'n';
+        (void)!::write(ready[1], &said, 1);
+        ::pause();  // killed here, half-way
+        ::_exit(0);
+    }
+    char said = 0;
+    ASSERT_EQ(::read(ready[0], &said, 1), 1);
+    ASSERT_EQ(said, 'y');
+    ::kill(writer, SIGKILL);
+    ::waitpid(writer, nullptr, 0);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    EXPECT_EQ(text(at("tables.bin")), "old");
+    EXPECT_EQ(files::replace_file(at("tables.bin"), "new"), "");
+    EXPECT_EQ(text(at("tables.bin")), "new");
+    EXPECT_EQ(names(), std::vector<std::string>{"tables.bin"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, NewFileTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Unnamed" : "Named"; });
 
 }  // namespace
