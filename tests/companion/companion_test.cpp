@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 
@@ -19,6 +20,7 @@
 #include "companion/solver_hints.h"
 #include "game_fixture.h"
 #include "kit/core/internal.h"
+#include "kit/files/whole_file.h"
 #include "kit/kit.h"
 #include "solver/solver.h"
 #include "test_host.h"
@@ -301,6 +303,48 @@ TEST_F(CompanionTest, HintsFollowedWinTheGameAndKeepTheRecords) {
     RecordBook again((folder / "records").string(), errors);
     EXPECT_EQ(again.best(1, 3), best);
     EXPECT_EQ(errors.str(), "");
+    std::filesystem::remove_all(folder);
+}
+
+TEST_F(CompanionTest, AWindowsWinIsNotHeldUpByRecordsAnotherCopyHolds) {
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("tessera-companion-busy-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    // Another copy holds the records' lock (a lock of another open file
+    // holds against this process's own too).
+    tessera::files::LockAttempt other = tessera::files::FileLock::take((folder / "records.lock").string());
+    ASSERT_TRUE(other.lock) << other.error;
+    tessera::companion::FolderStorage storage(folder.string(), "", "");
+    std::mutex mutex;
+    std::condition_variable woken;
+    int wakes = 0;
+    Options options;
+    options.storage = &storage;
+    options.records_beside = true;
+    options.hint_answered = [&] {
+        std::lock_guard<std::mutex> lock(mutex);
+        ++wakes;
+        woken.notify_all();
+    };
+    make(options);
+    game.deal(3, {6});
+    game.glide(6);
+    // Won at once; the records come when their worker is done with them.
+    const Status won = companion->status(game.now_ns);
+    ASSERT_TRUE(won.won);
+    EXPECT_EQ(won.title, "Tessera - Earth, Easy - solved in 1 move, 0:00");
+    EXPECT_EQ(errors.str(), "");
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        ASSERT_TRUE(woken.wait_for(lock, std::chrono::seconds(20), [&] { return wakes > 0; }));
+    }
+    game.step();  // the window's look once woken
+    const std::string line = "records not kept: another Tessera is writing them";
+    EXPECT_EQ(companion->title(game.now_ns), "Tessera - Earth, Easy - solved in 1 move, 0:00 - " + line);
+    EXPECT_EQ(errors.str(), "tessera: " + line + "\n");
+    EXPECT_FALSE(std::filesystem::exists(folder / "records"));
+    companion.reset();
     std::filesystem::remove_all(folder);
 }
 

@@ -55,6 +55,11 @@ TitleFacts shortest(TitleFacts f, int moves, bool known) {
     return f;
 }
 
+TitleFacts busy(TitleFacts f) {
+    f.records_busy = true;
+    return f;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Forms, TitleTable,
     ::testing::Values(
@@ -67,6 +72,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "Tessera - Rocks, Hard - solved in 28 moves, 1:40 - best 28 moves (new), 1:40 (new)"},
         TitleCase{"won_no_records_kept", facts(true, true, false, 28, 100'000),
                   "Tessera - Rocks, Hard - solved in 28 moves, 1:40"},
+        TitleCase{"won_records_busy", busy(shortest(facts(true, true, false, 28, 100'000), 22, true)),
+                  "Tessera - Rocks, Hard - solved in 28 moves, 1:40 - shortest 22 - records not kept: another "
+                  "Tessera is writing them"},
         TitleCase{"near_shortest_hint", near_shortest(facts(true, false, false, 3, 9'000)),
                   "Tessera - Rocks, Hard - 3 moves - 0:09 - near-shortest"},
         TitleCase{"won_shortest_known", shortest(facts(true, true, false, 34, 125'000, Best{30, 108'000}), 22, true),

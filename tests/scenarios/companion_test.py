@@ -7,6 +7,7 @@ A script cannot branch, so where the next step depends on what the game
 shows (a hint, the board after GO!) the runner plays again with the step
 appended; runs are exactly repeatable, so every run meets the same boards.
 """
+import fcntl
 import os
 import tempfile
 import unittest
@@ -267,6 +268,25 @@ class HintsToTheWin(unittest.TestCase):
         with open(self.records) as f:
             self.assertEqual(f.read().splitlines()[0], "tessera-records 1")
         self.assertEqual(run.stderr, "")
+
+    def test_a_win_while_another_holds_the_records_goes_on_and_says_so(self):
+        # Another process (this test) holds the records' lock for good, as a
+        # copy of the game stopped at its win would: the run is not held up
+        # (its bound is far above the moment the lock is tried for), and the
+        # records of this win are not kept.
+        os.makedirs(os.path.dirname(self.records), exist_ok=True)
+        with open(self.records + ".lock", "w") as lock:
+            fcntl.flock(lock, fcntl.LOCK_EX)
+            run = harness.run(self.winning, options=["--companion", "--records", self.records], timeout=20)
+        self.assertEqual(run.status, 0, run.stderr)
+        line = "records not kept: another Tessera is writing them"
+        self.assertEqual(run.stderr, f"tessera: {line}\n")
+        won = run.dump("won.json")
+        moves = len(self.hints) + 1
+        self.assertEqual(won["title"], f"Tessera - Earth, Easy - solved in {moves} moves, {self.clock(won['time_ms'])}"
+                                       f" - shortest {moves} - {line}")
+        self.assertEqual(won["records"], [])
+        self.assertFalse(os.path.exists(self.records))
 
     def test_undo_and_redo_on_the_way_leave_the_moves_of_the_way(self):
         # After the first hint's slide: taken back (Backspace), made again
