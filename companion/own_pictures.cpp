@@ -8,8 +8,10 @@ namespace tessera::companion {
 namespace {
 
 constexpr int FirstPicture = 1, LastPicture = 3;
-// The game's picture files are below 64 KiB; a name is one line.
-constexpr size_t LargestPicture = 0xFFFF, LongestName = 255;
+// The game's picture files are below 64 KiB; a name is one line, of no more
+// characters than a file's name has bytes (each at most four bytes, and the
+// ellipsis after one cut).
+constexpr size_t LargestPicture = 0xFFFF, LongestName = 255, LongestNameBytes = 4 * LongestName + 3;
 
 bool picture_index(int index) { return index >= FirstPicture && index <= LastPicture; }
 
@@ -47,18 +49,19 @@ void OwnPictures::load() {
                     << "' does not read as a picture; the built-in one shows" << std::endl;
             continue;
         }
-        const files::ReadFile name = files::read_file(path_of(index, ".name"), LongestName);
+        const files::ReadFile name = files::read_file(path_of(index, ".name"), LongestNameBytes);
         files_[index] = std::move(pcx);
-        names_[index] = name.error.empty() ? name.bytes : std::string();
+        // Kept clean, unless another program or an older one wrote it.
+        names_[index] = name.error.empty() ? files::shown_name(name.bytes, LongestName) : std::string();
         changed_[index] = true;
     }
 }
 
 bool OwnPictures::keep(int index, std::vector<uint8_t> pcx, std::string name) {
     if (!picture_index(index) || !reads_as_picture(pcx)) return false;
-    if (name.size() > LongestName) name.resize(LongestName);
     files_[index] = std::move(pcx);
-    names_[index] = std::move(name);
+    // The name is shown as it is kept: never a control character.
+    names_[index] = files::shown_name(name, LongestName);
     changed_[index] = true;
     if (!kept()) return true;
     std::string error = files::make_folders(storage_.folder(Area::Data));

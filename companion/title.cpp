@@ -1,5 +1,7 @@
 #include "companion/title.h"
 
+#include "kit/files/quoted.h"
+
 namespace tessera::companion {
 
 std::string picture_name(int picture) {
@@ -33,7 +35,10 @@ std::string moves_text(int moves) { return std::to_string(moves) + (moves == 1 ?
 std::string title_text(const TitleFacts& facts) {
     std::string title = "Tessera";
     if (!facts.showing) return title;
-    title += " - " + (facts.picture_name.empty() ? picture_name(facts.picture) : facts.picture_name) + ", " +
+    title += " - " +
+             (facts.picture_name.empty() ? picture_name(facts.picture)
+                                         : files::shown_name(facts.picture_name, LongestNameShown)) +
+             ", " +
              difficulty_name(facts.side);
     if (!facts.won) {
         title += " - " + moves_text(facts.moves) + " - " + clock_text(facts.time_ms);

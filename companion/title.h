@@ -14,6 +14,7 @@
 //   Tessera - Rocks, Hard - solved in 34 moves, 2:05 - records not kept: another Tessera is writing them
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -21,6 +22,10 @@
 #include "companion/records.h"
 
 namespace tessera::companion {
+
+// A name the player gave is cut after this many characters in a title, whose
+// room is the rest's too.
+inline constexpr size_t LongestNameShown = 64;
 
 // "Earth", "Rocks", "Grass", or "picture N".
 std::string picture_name(int picture);
@@ -38,7 +43,7 @@ struct TitleFacts {
     bool near_shortest = false;  // the hint shown is of a way not known to be shortest
     bool counts = true;     // the game may set records (false: loaded without its note)
     int picture = 0;
-    std::string picture_name;  // the player's own picture's, or empty for the built-in name
+    std::string picture_name;  // the player's own picture's (shown clean, cut at 64 characters), or empty for the built-in name
     int side = 0;
     int moves = 0;
     int64_t time_ms = 0;

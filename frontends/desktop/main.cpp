@@ -21,6 +21,7 @@
 #include "companion/companion_host.h"
 #include "companion/storage.h"
 #include "companion/solver_hints.h"
+#include "companion/title.h"
 #include "kit/core/built_in_files.h"
 #include "kit/files/quoted.h"
 #include "kit/core/printer_device.h"
@@ -96,14 +97,15 @@ tessera::frontends::CompanionSetup window_companion(const tessera::desktop::Desk
 
 // An image the player gave (TESSERA_PICTURE, or dropped on the window)
 // becomes the picture chosen now, in this run and the next; one that cannot
-// is said in one line, on standard error and in the title, and changes nothing.
+// is said in one line, on standard error (the whole name, escaped) and in the
+// title (the name as a title shows it), and changes nothing.
 void give_own_picture(const std::string& path, tessera::companion::CompanionHost& beside,
                       tessera::desktop::DesktopHost& host) {
     const tessera::frontends::OwnPictureTaken taken = tessera::frontends::take_own_picture_file(beside, path);
     if (taken.error.empty()) return;
-    const std::string line = "cannot use '" + tessera::files::quoted(taken.name) + "' as your picture: " + taken.error;
-    std::fprintf(stderr, "tessera: %s\n", line.c_str());
-    host.set_title(line);
+    auto line = [&](const std::string& name) { return "cannot use '" + name + "' as your picture: " + taken.error; };
+    std::fprintf(stderr, "tessera: %s\n", line(tessera::files::quoted(taken.name)).c_str());
+    host.set_title(line(tessera::files::shown_name(taken.name, tessera::companion::LongestNameShown)));
 }
 
 }  // namespace

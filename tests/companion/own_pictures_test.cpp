@@ -110,6 +110,37 @@ TEST_F(OwnPicturesTest, WhatIsNoPictureIsNotKept) {
     EXPECT_NE(errors.str().find("picture-2.pcx"), std::string::npos) << errors.str();
 }
 
+// A name the player gave is kept and shown clean: what a terminal would obey,
+// line breaks and bytes that are no UTF-8 are replaced, in this run, in the
+// kept file and in one an older run kept unclean.
+TEST_F(OwnPicturesTest, ANameIsKeptClean) {
+    const std::string R = "\xEF\xBF\xBD";
+    const std::string given = "ctl\x1b[31mred\nnew\rline\a\xE9.png";
+    const std::string clean = "ctl" + R + "[31mred" + R + "new" + R + "line" + R + R + ".png";
+    DataFolder storage(folder);
+    {
+        OwnPictures first(storage, errors);
+        ASSERT_TRUE(first.keep(1, asset("rocks.pcx"), given));
+        EXPECT_EQ(first.name_of(1), clean);
+    }
+    std::ifstream kept(folder + "/picture-1.name", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), clean);
+    std::ofstream(folder + "/picture-1.name", std::ios::binary) << given;
+    OwnPictures next(storage, errors);
+    next.load();
+    EXPECT_EQ(next.name_of(1), clean);
+    // The longest name a file can have, every byte made three: whole, never
+    // cut inside a character.
+    const std::string longest(255, '\xFF');
+    ASSERT_TRUE(next.keep(2, asset("rocks.pcx"), longest));
+    OwnPictures again(storage, errors);
+    again.load();
+    std::string replaced;
+    for (int i = 0; i < 255; ++i) replaced += R;
+    EXPECT_EQ(again.name_of(2), replaced);
+    EXPECT_EQ(errors.str(), "");
+}
+
 // The folder comes from XDG_DATA_HOME, which may hold what a terminal obeys.
 TEST_F(OwnPicturesTest, AFolderNameFromOutsideIsShownNotObeyed) {
     const fs::path odd = fs::path(folder).parent_path() / "\x1b]0;owned\x07";

@@ -28,7 +28,7 @@ TEST(Title, Pieces) {
 struct TitleCase {
     const char* name;
     TitleFacts facts;
-    const char* title;
+    std::string title;
 };
 
 class TitleTable : public ::testing::TestWithParam<TitleCase> {};
@@ -55,6 +55,18 @@ TitleFacts shortest(TitleFacts f, int moves, bool known) {
     return f;
 }
 
+TitleFacts named(TitleFacts f, std::string name) {
+    f.picture_name = std::move(name);
+    return f;
+}
+
+// `characters` of two three-byte characters in turn.
+std::string long_name(int characters) {
+    std::string name;
+    for (int i = 0; i < characters; ++i) name += i % 2 == 0 ? "\u65E5" : "\u672C";
+    return name;
+}
+
 TitleFacts busy(TitleFacts f) {
     f.records_busy = true;
     return f;
@@ -72,6 +84,13 @@ INSTANTIATE_TEST_SUITE_P(
                   "Tessera - Rocks, Hard - solved in 28 moves, 1:40 - best 28 moves (new), 1:40 (new)"},
         TitleCase{"won_no_records_kept", facts(true, true, false, 28, 100'000),
                   "Tessera - Rocks, Hard - solved in 28 moves, 1:40"},
+        TitleCase{"own_picture", named(facts(true, false, false, 12, 40'000), "beach.jpg"),
+                  "Tessera - beach.jpg, Hard - 12 moves - 0:40"},
+        TitleCase{"own_picture_with_controls", named(facts(true, false, false, 1, 0), "ctl\x1b[31mred\nnew\rline\a.png"),
+                  "Tessera - ctl\uFFFD[31mred\uFFFDnew\uFFFDline\uFFFD.png, Hard - 1 move - 0:00"},
+        // 64 characters of the name, then the ellipsis.
+        TitleCase{"own_picture_cut", named(facts(true, false, false, 1, 0), long_name(70) + ".png"),
+                  "Tessera - " + long_name(64) + "\u2026, Hard - 1 move - 0:00"},
         TitleCase{"won_records_busy", busy(shortest(facts(true, true, false, 28, 100'000), 22, true)),
                   "Tessera - Rocks, Hard - solved in 28 moves, 1:40 - shortest 22 - records not kept: another "
                   "Tessera is writing them"},

@@ -12,7 +12,9 @@ import sys
 import time
 import unittest
 
-from window_test import SKIPPED, WindowTest, missing_tools, send_close_request
+from PIL import Image
+
+from window_test import SKIPPED, CompanionTest, WindowTest, missing_tools, send_close_request
 
 ORDER_FORM = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets", "ODERFORM.TXT")
 
@@ -32,6 +34,9 @@ class HardeningTest(unittest.TestCase):
     setUp = WindowTest.setUp
     tearDown = WindowTest.tearDown
     start = WindowTest.start
+    title = CompanionTest.title
+    wait_for_title = CompanionTest.wait_for_title
+    go = CompanionTest.go
 
     def test_a_failed_print_stays_on_the_screen_until_a_key_or_the_close_button(self):
         # A FIFO nobody reads is a printer that is switched off.
@@ -151,6 +156,22 @@ class HardeningTest(unittest.TestCase):
         shown = os.path.join(self.folder, "record\\x1b[2J")
         self.assertEqual(tessera.errors(), f'tessera: cannot write the recording to "{shown}" (not a regular file); '
                                            "playing without recording\n")
+
+    def test_a_picture_name_with_control_characters_is_shown_and_kept_clean(self):
+        start = "ctl\x1b[31mred\nnew\rline\a"
+        path = os.path.join(self.folder, start + "\u65e5" * 70 + ".png")
+        Image.new("RGB", (400, 300), (200, 30, 30)).save(path)
+        tessera = self.start(settings={"TESSERA_PICTURE": path})
+        self.go(tessera)
+        clean = "ctl\ufffd[31mred\ufffdnew\ufffdline\ufffd"
+        title = self.wait_for_title(tessera, f"Tessera - {clean}" + "\u65e5" * (64 - 21) + "\u2026, Easy - ")
+        for control in "\x1b\n\r\a":
+            self.assertNotIn(control, title)
+        with open(os.path.join(self.folder, "data", "tessera", "picture-1.name"), encoding="utf-8") as f:
+            self.assertEqual(f.read(), clean + "\u65e5" * 70 + ".png")
+        send_close_request(self.display.name, tessera.window)
+        self.assertEqual(tessera.wait_for_end(), 0)
+        self.assertEqual(tessera.errors(), "")
 
 
 if __name__ == "__main__":

@@ -87,6 +87,16 @@ class OwnPictureTest(unittest.TestCase):
         self.assertTrue(dump["title"].startswith("Tessera - caf\ufffd.png, Easy - "), dump["title"])
         self.assertEqual(dump, {**self.own.dump("go.json"), "title": dump["title"]})
 
+    def test_a_name_with_control_characters_is_shown_clean_and_cut(self):
+        # What a terminal would obey, line breaks and a bell: each one U+FFFD
+        # in the title, which shows 64 characters of the name and an ellipsis.
+        start = "ctl\x1b[31mred\nnew\rline\a"
+        name = start + "\u65e5" * 70 + ".png"
+        run = play(OPENING + "dump go.json\n", image_file(self.files, name, halves()))
+        title = run.dump("go.json")["title"]
+        shown = "ctl\ufffd[31mred\ufffdnew\ufffdline\ufffd" + "\u65e5" * (64 - 21) + "\u2026"
+        self.assertEqual(title, self.own.dump("go.json")["title"].replace("beach.png", shown))
+
     def test_a_file_that_is_no_picture_is_said_and_changes_nothing(self):
         for name, data in (("notes.png", b"not a picture at all"), ("empty.jpg", b"")):
             with self.subTest(name):
