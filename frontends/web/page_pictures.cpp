@@ -9,6 +9,7 @@
 #include "companion/own_picture/convert.h"
 #include "companion/title.h"
 #include "frontends/web/page_contract.h"
+#include "kit/files/quoted.h"
 
 namespace tessera::web {
 
@@ -28,12 +29,13 @@ void take_picture(tessera::companion::CompanionHost& beside) {
     if (refusal.empty() && !beside.on()) refusal = "this page plays without the companion (?companion=0)";
     const std::string replaced = tessera::companion::picture_name(beside.picture_chosen());
     if (refusal.empty()) refusal = beside.own_picture(tessera::own_picture::convert_picture_rgba(rgba.data(), width, height), name);
+    const std::string shown = tessera::files::shown_name(name);
     if (!refusal.empty()) {
-        web_picture_taken(refusal.c_str(), "");
+        web_picture_taken(refusal.c_str(), "", shown.c_str());
         return;
     }
     web_own_pictures_in_use(beside.own_pictures_in_use() ? 1 : 0);
-    web_picture_taken("", replaced.c_str());
+    web_picture_taken("", replaced.c_str(), shown.c_str());
 }
 
 void take_built_in(tessera::companion::CompanionHost& beside) {
@@ -65,6 +67,12 @@ EMSCRIPTEN_KEEPALIVE const char* web_picture_size_refusal(double width, double h
     };
     refusal = tessera::own_picture::size_refusal(whole(width), whole(height));
     return refusal.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE const char* web_shown_name(const char* name) {
+    static std::string shown;
+    shown = tessera::files::shown_name(name);
+    return shown.c_str();
 }
 
 }  // extern "C"

@@ -172,9 +172,9 @@ mergeInto(LibraryManager.library, {
   },
 
   // How the picture went: why it cannot be used, or '' and the built-in
-  // picture whose place it takes.
-  web_picture_taken: function(refusal, replaced) {
-    Module['page'].pictureTaken(UTF8ToString(refusal), UTF8ToString(replaced));
+  // picture whose place it takes; and its name as a notice shows it.
+  web_picture_taken: function(refusal, replaced, name) {
+    Module['page'].pictureTaken(UTF8ToString(refusal), UTF8ToString(replaced), UTF8ToString(name));
   },
 
   web_own_pictures_in_use: function(inUse) {

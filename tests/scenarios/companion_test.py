@@ -288,6 +288,19 @@ class HintsToTheWin(unittest.TestCase):
         self.assertEqual(won["records"], [])
         self.assertFalse(os.path.exists(self.records))
 
+    def test_records_in_a_folder_whose_name_is_not_utf8_give_a_whole_dump(self):
+        # A Latin-1 folder name: the records are kept there, and the dump
+        # names it with one U+FFFD for its odd byte, still JSON throughout.
+        folder = os.path.join(os.fsencode(self.folder), b"caf\xe9")
+        records = os.path.join(folder, b"records")
+        run = harness.run(self.winning, options=["--companion", "--records", os.fsdecode(records)])
+        self.assertEqual(run.status, 0, run.stderr)
+        won = run.dump("won.json")   # strict UTF-8 and JSON, or it throws
+        self.assertEqual(won["records_file"], os.path.join(self.folder, "caf\ufffd", "records"))
+        moves = len(self.hints) + 1
+        self.assertEqual(won["records"], [{"picture": 1, "size": 3, "moves": moves, "time_ms": won["time_ms"]}])
+        self.assertTrue(os.path.isfile(records))
+
     def test_undo_and_redo_on_the_way_leave_the_moves_of_the_way(self):
         # After the first hint's slide: taken back (Backspace), made again
         # (Ctrl+Y), taken back (Ctrl+Z) and made again by hand.

@@ -90,8 +90,7 @@ class OwnPictureTest(unittest.TestCase):
     def test_a_name_with_control_characters_is_shown_clean_and_cut(self):
         # What a terminal would obey, line breaks and a bell: each one U+FFFD
         # in the title, which shows 64 characters of the name and an ellipsis.
-        start = "ctl\x1b[31mred\nnew\rline\a"
-        name = start + "\u65e5" * 70 + ".png"
+        name = "ctl\x1b[31mred\nnew\rline\a" + "\u65e5" * 70 + ".png"
         run = play(OPENING + "dump go.json\n", image_file(self.files, name, halves()))
         title = run.dump("go.json")["title"]
         shown = "ctl\ufffd[31mred\ufffdnew\ufffdline\ufffd" + "\u65e5" * (64 - 21) + "\u2026"

@@ -303,4 +303,28 @@ describe('the player\'s own picture in the page', () => {
     await assertFixtureBoard(page, 'tiles.png');
     await closePage(page);
   });
+
+  test('shows and keeps a name with what a terminal would obey clean', async () => {
+    const context = await shared.browser.newContext({ viewport: { width: 960, height: 720 } });
+    const page = await h.openPage(shared.browser, shared.server.url, { context });
+    await titleScreen(page);
+    const png = await quartersPng(page);
+    const given = 'ctl\x1b[31mred\nnew\rline\x07';
+    const shown = 'ctl\ufffd[31mred\ufffdnew\ufffdline\ufffd';
+    let notices = await page.evaluate(() => window.tessera.pictureNotices);
+    await choose(page, { name: given + '.png', mimeType: 'image/png', buffer: png });
+    assert.equal(await nextPictureNotice(page, notices), shown + '.png takes the place of Earth from its next showing.');
+    assert.equal((await keptPictures(page))['picture-1.name'].toString(), shown + '.png');
+    await startGame(page);
+    const titled = 'Tessera - ' + shown + '.png, Easy - ';
+    await page.waitForFunction((start) => document.title.startsWith(start), titled);
+    assert.ok((await page.textContent('#status-line')).includes(shown + '.png, Easy'));
+    // Refused by the page itself, before the program takes it: clean too.
+    await page.keyboard.press('Escape');
+    await page.waitForSelector('#picture-button', { state: 'visible' });
+    notices = await page.evaluate(() => window.tessera.pictureNotices);
+    await choose(page, { name: given + '.txt.png', mimeType: 'image/png', buffer: Buffer.alloc(0) });
+    assert.equal(await nextPictureNotice(page, notices), `Cannot use '${shown}.txt.png' as your picture: the file is empty.`);
+    await closePage(page);
+  });
 });

@@ -22,20 +22,19 @@ const pictureChooser = document.getElementById('picture-file');
 
 export const pictures = {
   held: null,      // { name, width, height, rgba } for the program to take
-  taking: '',      // the name of the picture the program took last
   inUse: false,    // an own picture stands in for a built-in one
   notices: 0,      // counted for the tests (window.tessera.pictureNotices)
 
   take() {
     const picture = this.held;
     this.held = null;
-    if (picture) this.taking = picture.name;
     return picture;
   },
 
-  taken(refusal, replaced) {
-    if (refusal) refusePicture(this.taking, refusal);
-    else pictureNotice(this.taking + ' takes the place of ' + replaced + ' from its next showing.');
+  // `name` as the program shows it.
+  taken(refusal, replaced, name) {
+    if (refusal) refuseShownPicture(name, refusal);
+    else pictureNotice(name + ' takes the place of ' + replaced + ' from its next showing.');
   },
 };
 
@@ -44,8 +43,18 @@ function pictureNotice(text) {
   showNotice(text);
 }
 
+function refuseShownPicture(shown, why) {
+  pictureNotice('Cannot use \'' + shown + '\' as your picture: ' + why + '.');
+}
+
+// A picture refused before the program takes it: its name as the program
+// shows names the player gave (never a control character). Without a run
+// there is no program to ask, and the notice names no file.
 function refusePicture(name, why) {
-  pictureNotice('Cannot use \'' + name + '\' as your picture: ' + why + '.');
+  const module = run.active ? run.instance : null;
+  if (!module) return pictureNotice('Cannot use your picture: ' + why + '.');
+  const shown = module.UTF8ToString(module.ccall('web_shown_name', 'number', ['string'], [name]));
+  refuseShownPicture(shown, why);
 }
 
 // The picture's size, as the browser reads it before it decodes a pixel.

@@ -58,7 +58,7 @@ const page = checkedPage({
   keepRecords: (files) => records.keep(files),
   heldPicture: () => pictures.held,
   takePicture: () => pictures.take(),
-  pictureTaken: (refusal, replaced) => pictures.taken(refusal, replaced),
+  pictureTaken: (refusal, replaced, name) => pictures.taken(refusal, replaced, name),
   ownPicturesInUse: (inUse) => {
     pictures.inUse = inUse;
     updateControls();
