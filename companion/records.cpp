@@ -206,7 +206,6 @@ struct RecordKeeper::Beside {
     std::condition_variable wake;
     std::deque<Win> waiting;
     std::deque<Done> done;
-    bool working = false;
     bool stopping = false;
     std::thread thread;
 };
@@ -260,13 +259,15 @@ void RecordKeeper::work() {
         if (beside_->waiting.empty()) return;
         const Win win = beside_->waiting.front();
         beside_->waiting.pop_front();
-        beside_->working = true;
         lock.unlock();
         Done done = deal_with(win);
         lock.lock();
         beside_->done.push_back(std::move(done));
-        beside_->working = false;
-        if (worked_) worked_();
+        if (worked_) {
+            lock.unlock();
+            worked_();
+            lock.lock();
+        }
     }
 }
 
@@ -304,12 +305,6 @@ std::optional<WinOutcome> RecordKeeper::take_outcome() {
     }
     if (wins_done_ != wins_added_) return std::nullopt;
     return std::exchange(outcome_, std::nullopt);
-}
-
-bool RecordKeeper::busy() const {
-    if (!beside_) return false;
-    std::lock_guard<std::mutex> lock(beside_->mutex);
-    return beside_->working || !beside_->waiting.empty();
 }
 
 }  // namespace tessera::companion

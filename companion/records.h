@@ -121,8 +121,6 @@ public:
     // The outcome of the last win added, once its file has been dealt with
     // (at once without a worker); nothing while a newer win is in hand.
     std::optional<WinOutcome> take_outcome();
-    // A win is waiting for the worker or in its hands.
-    bool busy() const;
 
 private:
     struct Win {

@@ -3,6 +3,7 @@
 #include <emscripten.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -69,9 +70,15 @@ EMSCRIPTEN_KEEPALIVE const char* web_picture_size_refusal(double width, double h
     return refusal.c_str();
 }
 
-EMSCRIPTEN_KEEPALIVE const char* web_shown_name(const char* name) {
+namespace {
+char name_room[tessera::web::NameRoomBytes];
+}  // namespace
+
+EMSCRIPTEN_KEEPALIVE char* web_name_room() { return name_room; }
+
+EMSCRIPTEN_KEEPALIVE const char* web_shown_name() {
     static std::string shown;
-    shown = tessera::files::shown_name(name);
+    shown = tessera::files::shown_name(std::string_view(name_room, strnlen(name_room, sizeof name_room)));
     return shown.c_str();
 }
 

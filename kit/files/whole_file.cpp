@@ -107,6 +107,28 @@ int make_named(const std::string& target, std::string& temporary) {
     return -1;
 }
 
+// Removes the new files left beside `target` (".NAME.XXXXXX") by writers that
+// are gone (killed before they finished); one a live writer holds is left.
+void remove_left_behind(const std::string& target) {
+    DIR* folder = ::opendir(folder_or_here(target).c_str());
+    if (folder == nullptr) return;
+    const std::string prefix = new_file_prefix(target);
+    const int folder_fd = ::dirfd(folder);
+    while (const dirent* entry = ::readdir(folder)) {
+        if (!new_file_name_of(entry->d_name, prefix)) continue;
+        const int fd = ::openat(folder_fd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        if (fd < 0) continue;
+        // Only a regular file of this user's whose lock nobody holds, still
+        // under the name it was found by.
+        struct stat held {}, named {};
+        if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && held.st_uid == ::geteuid() && hold(fd) &&
+            ::fstatat(folder_fd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && same_file(held, named))
+            (void)::unlinkat(folder_fd, entry->d_name, 0);
+        ::close(fd);
+    }
+    ::closedir(folder);
+}
+
 #if TESSERA_UNNAMED_FILES
 bool unnamed_files_linkable() {
     static const bool linkable = ::access("/proc/self/fd", X_OK) == 0;
@@ -351,26 +373,6 @@ void Replacement::abandon() {
 }
 
 void allow_unnamed_files(bool allowed) { unnamed_allowed = allowed; }
-
-void remove_left_behind(const std::string& target) {
-    DIR* folder = ::opendir(folder_or_here(target).c_str());
-    if (folder == nullptr) return;
-    const std::string prefix = new_file_prefix(target);
-    const int folder_fd = ::dirfd(folder);
-    while (const dirent* entry = ::readdir(folder)) {
-        if (!new_file_name_of(entry->d_name, prefix)) continue;
-        const int fd = ::openat(folder_fd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-        if (fd < 0) continue;
-        // Only a regular file of this user's whose lock nobody holds, still
-        // under the name it was found by.
-        struct stat held {}, named {};
-        if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && held.st_uid == ::geteuid() && hold(fd) &&
-            ::fstatat(folder_fd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && same_file(held, named))
-            (void)::unlinkat(folder_fd, entry->d_name, 0);
-        ::close(fd);
-    }
-    ::closedir(folder);
-}
 
 std::string replace_file(const std::string& path, std::string_view bytes, mode_t new_mode) {
     std::string error;

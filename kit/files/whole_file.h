@@ -68,10 +68,6 @@ private:
 // file system without them would, so that both ways can be tried.
 void allow_unnamed_files(bool allowed);
 
-// Removes the new files left beside `target` (".NAME.XXXXXX") by writers that
-// are gone (killed before they finished); one a live writer holds is left.
-// Every Replacement does this before it begins.
-void remove_left_behind(const std::string& target);
 
 // begin, write and commit in one: empty, or why the old file is as it was.
 std::string replace_file(const std::string& path, std::string_view bytes, mode_t new_mode = 0666);

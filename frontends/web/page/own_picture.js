@@ -4,7 +4,7 @@
 // game takes, EXIF orientation honoured, an animation's first frame. The
 // pixels wait here until the program takes them at its next look at the
 // input (page_pictures.cpp), which turns them into a picture of its own.
-import { InputKind } from './contract.js';
+import { InputKind, NameRoomBytes } from './contract.js';
 import { describe } from './describe.js';
 import { queueInput } from './input.js';
 import { showNotice } from './messages.js';
@@ -53,7 +53,8 @@ function refuseShownPicture(shown, why) {
 function refusePicture(name, why) {
   const module = run.active ? run.instance : null;
   if (!module) return pictureNotice('Cannot use your picture: ' + why + '.');
-  const shown = module.UTF8ToString(module.ccall('web_shown_name', 'number', ['string'], [name]));
+  module.stringToUTF8(name, module._web_name_room(), NameRoomBytes);
+  const shown = module.UTF8ToString(module._web_shown_name());
   refuseShownPicture(shown, why);
 }
 
