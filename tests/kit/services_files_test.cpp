@@ -71,7 +71,12 @@ TEST_F(FilesTest, ACreatedFileReplacesTheOldOneOnlyWhenClosed) {
     ASSERT_EQ(kit::file_write_checked(file, NewRecord.data(), 100), kit::Ok);
     kit::file_write(file, NewRecord.data() + 100, 54);
     EXPECT_EQ(file_bytes("qorsave.dat"), OldRecord) << "not before the close";
-    EXPECT_EQ(names_in(dir_).size(), 2u) << "the new file is written beside the old one";
+    // The new file is written beside the old one: without a name yet where
+    // the file system allows, else under a hidden one.
+    const std::vector<std::string> during = names_in(dir_);
+    EXPECT_TRUE(during == std::vector<std::string>{"qorsave.dat"} ||
+                (during.size() == 2 && during[0].rfind(".qorsave.dat.", 0) == 0 && during[1] == "qorsave.dat"))
+        << testing::PrintToString(during);
 
     EXPECT_EQ(kit::file_close_checked(file), kit::Ok);
     EXPECT_EQ(file.handle, -1);
