@@ -14,12 +14,20 @@
 
 namespace tessera::own_picture {
 
-// Decodes the file whole. A JPEG may come out smaller, by a whole factor, as
-// long as its largest centred 4:3 area keeps at least `enough_width` columns
-// (0: never smaller); that is most of a large JPEG's decoding time saved.
+// All a picture may take while it is converted: the file's bytes, the
+// decoder's work and the framing's. A picture whose decoding would take
+// more is refused before it is decoded, whatever its header claims.
+constexpr int64_t PictureMemory = int64_t{64} << 20;
+
+// The file's picture, upright and whole, for tests and tools: it holds every
+// pixel, which a conversion never does. A JPEG or WebP may come out smaller
+// (a JPEG by a whole factor) as long as its largest centred 4:3 area keeps
+// at least `enough_width` columns (0: never smaller).
 DecodedPicture decode_picture_file(std::span<const uint8_t> file_bytes, int enough_width = 0);
 
-// decode_picture_file then convert_picture_rgba.
+// As convert_picture_rgba would convert the file's decoded picture, but
+// decoded a row at a time straight into the screen's 320 x 200, reduced
+// while decoding where the format allows.
 ConvertResult convert_picture_file(std::span<const uint8_t> file_bytes);
 
 // The image file at `path`, read whole (never waited on: see

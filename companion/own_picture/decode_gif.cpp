@@ -1,11 +1,13 @@
-// GIF through giflib, record by record, so that only the first frame of an
-// animation is ever decoded. The frame is placed on the logical screen,
-// which starts transparent (as browsers show it).
+// GIF through giflib, record by record and a line at a time, so that only
+// the first frame of an animation is ever decoded and never held whole. The
+// frame is placed on the logical screen, which starts transparent (as
+// browsers show it).
 #include <gif_lib.h>
 
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "companion/own_picture/decoders.h"
 
@@ -37,78 +39,86 @@ std::string damaged(const GifFileType* gif) {
     return std::string("the GIF picture is damaged or cut short (") + (why ? why : "unknown error") + ")";
 }
 
+// giflib's decompressor's tables, and our line of indices and of RGBA.
+constexpr int64_t FixedMemory = int64_t{64} << 10;
+constexpr int64_t BytesPerColumn = 1 + 4;
+
 }  // namespace
 
-DecodedPicture decode_gif(std::span<const uint8_t> file) {
+std::string decode_gif(std::span<const uint8_t> file, const DecodeLimits& limits, PictureRows& out) {
     Reader reader{file};
     int error = 0;
     const std::unique_ptr<GifFileType, GifCloser> gif(DGifOpen(&reader, read_from_memory, &error));
     if (!gif) {
         const char* why = GifErrorString(error);
-        return failed(std::string("the GIF picture does not read (") + (why ? why : "unknown error") + ")");
+        return std::string("the GIF picture does not read (") + (why ? why : "unknown error") + ")";
     }
     int transparent = NO_TRANSPARENT_COLOR;
     for (;;) {
         GifRecordType type = UNDEFINED_RECORD_TYPE;
-        if (DGifGetRecordType(gif.get(), &type) == GIF_ERROR) return failed(damaged(gif.get()));
+        if (DGifGetRecordType(gif.get(), &type) == GIF_ERROR) return damaged(gif.get());
         if (type == EXTENSION_RECORD_TYPE) {
             int code = 0;
             GifByteType* block = nullptr;
-            if (DGifGetExtension(gif.get(), &code, &block) == GIF_ERROR) return failed(damaged(gif.get()));
+            if (DGifGetExtension(gif.get(), &code, &block) == GIF_ERROR) return damaged(gif.get());
             if (code == GRAPHICS_EXT_FUNC_CODE && block != nullptr && block[0] >= 4) {
                 GraphicsControlBlock control;
                 if (DGifExtensionToGCB(block[0], block + 1, &control) == GIF_OK) transparent = control.TransparentColor;
             }
             while (block != nullptr)
-                if (DGifGetExtensionNext(gif.get(), &block) == GIF_ERROR) return failed(damaged(gif.get()));
+                if (DGifGetExtensionNext(gif.get(), &block) == GIF_ERROR) return damaged(gif.get());
             continue;
         }
-        if (type == TERMINATE_RECORD_TYPE) return failed("the GIF file holds no picture");
-        if (type != IMAGE_DESC_RECORD_TYPE) return failed(damaged(gif.get()));
+        if (type == TERMINATE_RECORD_TYPE) return "the GIF file holds no picture";
+        if (type != IMAGE_DESC_RECORD_TYPE) return damaged(gif.get());
 
         // The first frame: the only one read.
-        if (DGifGetImageDesc(gif.get()) == GIF_ERROR) return failed(damaged(gif.get()));
+        if (DGifGetImageDesc(gif.get()) == GIF_ERROR) return damaged(gif.get());
         const GifImageDesc desc = gif->Image;
-        if (desc.Left < 0 || desc.Top < 0) return failed(damaged(gif.get()));
+        if (desc.Left < 0 || desc.Top < 0) return damaged(gif.get());
         // The screen, grown to hold the frame when it says less.
         const int64_t width = std::max<int64_t>(gif->SWidth, int64_t{desc.Left} + desc.Width);
         const int64_t height = std::max<int64_t>(gif->SHeight, int64_t{desc.Top} + desc.Height);
-        if (std::string refusal = size_refusal(width, height); !refusal.empty()) return failed(refusal);
-        if (desc.Width <= 0 || desc.Height <= 0) return failed("the GIF picture has no pixels");
+        if (std::string refusal = size_refusal(width, height); !refusal.empty()) return refusal;
+        if (desc.Width <= 0 || desc.Height <= 0) return "the GIF picture has no pixels";
         const ColorMapObject* colours = desc.ColorMap != nullptr ? desc.ColorMap : gif->SColorMap;
-        if (colours == nullptr) return failed("the GIF picture has no colours");
+        if (colours == nullptr) return "the GIF picture has no colours";
 
-        std::vector<GifPixelType> frame(static_cast<size_t>(desc.Width) * desc.Height);
+        if (std::string refusal = memory_refusal(BytesPerColumn * desc.Width + FixedMemory, limits); !refusal.empty())
+            return refusal;
+
+        out.start(static_cast<int>(width), static_cast<int>(height), 1);
+        std::vector<GifPixelType> line(static_cast<size_t>(desc.Width));
+        std::vector<uint8_t> rgba(line.size() * 4);
         auto read_line = [&](int y) {
-            return DGifGetLine(gif.get(), &frame[static_cast<size_t>(y) * desc.Width], desc.Width) != GIF_ERROR;
+            if (DGifGetLine(gif.get(), line.data(), desc.Width) == GIF_ERROR) return false;
+            for (size_t x = 0; x < line.size(); ++x) {
+                const int index = line[x];
+                uint8_t* p = &rgba[x * 4];
+                // Transparent, and indices beyond the colour table, show the screen.
+                if (index == transparent || index >= colours->ColorCount) {
+                    std::memset(p, 0, 4);
+                    continue;
+                }
+                p[0] = colours->Colors[index].Red;
+                p[1] = colours->Colors[index].Green;
+                p[2] = colours->Colors[index].Blue;
+                p[3] = 255;
+            }
+            out.row(desc.Top + y, desc.Left, 1, rgba);
+            return true;
         };
         if (desc.Interlace) {
             // Every 8th line from 0, every 8th from 4, every 4th from 2, every 2nd from 1.
             constexpr int starts[4] = {0, 4, 2, 1}, steps[4] = {8, 8, 4, 2};
             for (int pass = 0; pass < 4; ++pass)
                 for (int y = starts[pass]; y < desc.Height; y += steps[pass])
-                    if (!read_line(y)) return failed(damaged(gif.get()));
+                    if (!read_line(y)) return damaged(gif.get());
         } else {
             for (int y = 0; y < desc.Height; ++y)
-                if (!read_line(y)) return failed(damaged(gif.get()));
+                if (!read_line(y)) return damaged(gif.get());
         }
-
-        DecodedPicture picture;
-        picture.width = static_cast<int>(width);
-        picture.height = static_cast<int>(height);
-        picture.rgba.assign(static_cast<size_t>(width) * height * 4, 0);
-        for (int y = 0; y < desc.Height; ++y)
-            for (int x = 0; x < desc.Width; ++x) {
-                const int index = frame[static_cast<size_t>(y) * desc.Width + x];
-                // Transparent, and indices beyond the colour table, show the screen.
-                if (index == transparent || index >= colours->ColorCount) continue;
-                uint8_t* p = &picture.rgba[(static_cast<size_t>(desc.Top + y) * width + desc.Left + x) * 4];
-                p[0] = colours->Colors[index].Red;
-                p[1] = colours->Colors[index].Green;
-                p[2] = colours->Colors[index].Blue;
-                p[3] = 255;
-            }
-        return picture;
+        return {};
     }
 }
 

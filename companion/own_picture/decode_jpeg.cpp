@@ -1,12 +1,20 @@
-// JPEG through libjpeg-turbo's TurboJPEG interface. A large photograph is
-// decoded already reduced by a whole factor (the decoder scales inside its
+// JPEG through libjpeg-turbo, a row at a time. A large photograph is decoded
+// already reduced by a whole number of eighths (the decoder scales inside its
 // inverse transform), as far as the framing still has enough pixels to
-// average: most of a 12-megapixel photograph's time saved. Turned upright as
-// its EXIF orientation says, as browsers show it.
-#include <turbojpeg.h>
+// average: most of a 12-megapixel photograph's time saved, and its rows
+// small. Turned upright as its EXIF orientation says, as browsers show it.
+//
+// A progressive JPEG (or one whose colours come in separate scans) keeps
+// every coefficient of the whole picture until its last scan, 128 bytes for
+// each 8 x 8 block of each colour, however much it is reduced: reckoned from
+// the header and refused before decoding when it passes the memory given.
+#include <stdio.h>  // jpeglib.h needs FILE declared
 
-#include <algorithm>
-#include <memory>
+#include <jerror.h>
+#include <jpeglib.h>
+
+#include <csetjmp>
+#include <vector>
 
 #include "companion/own_picture/decoders.h"
 #include "companion/own_picture/jpeg_markers.h"
@@ -14,70 +22,149 @@
 namespace tessera::own_picture {
 namespace {
 
-struct HandleCloser {
-    void operator()(void* handle) const { tjDestroy(handle); }
-};
-using Handle = std::unique_ptr<void, HandleCloser>;
+// More scans than any encoder writes: a file of endless scans is refused.
+constexpr int MostScans = 500;
+// Rows of samples the decoder keeps for each column and colour as it
+// scales and smooths them, ours of RGBA, and its tables.
+constexpr int64_t BytesPerColumnAndColour = 64;
+constexpr int64_t FixedMemory = int64_t{256} << 10;
 
-std::string message_of(const Handle& handle) { return tjGetErrorStr2(handle.get()); }
+struct JpegRead {
+    jpeg_decompress_struct info;
+    jpeg_error_mgr errors;
+    jpeg_progress_mgr progress;
+    std::jmp_buf jump;
+    std::string message;  // the library's, or ours, for the error line
+    bool header_read = false;
+    bool ran_out = false;  // the data ended before the picture did
+    std::string refusal;
+    std::vector<uint8_t> row;
+};
+
+JpegRead* read_of(j_common_ptr info) { return reinterpret_cast<JpegRead*>(info->client_data); }
+
+void on_error(j_common_ptr info) {
+    char text[JMSG_LENGTH_MAX];
+    (*info->err->format_message)(info, text);
+    read_of(info)->message = text;
+    std::longjmp(read_of(info)->jump, 1);
+}
+
+// Warnings leave a whole picture (browsers show those) unless the data ran
+// out before its end; none is written anywhere.
+void on_message(j_common_ptr info, int level) {
+    if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF) {
+        char text[JMSG_LENGTH_MAX];
+        (*info->err->format_message)(info, text);
+        read_of(info)->message = text;
+        read_of(info)->ran_out = true;
+    }
+}
+
+void on_progress(j_common_ptr info) {
+    if (reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > MostScans) {
+        read_of(info)->message = "more than " + std::to_string(MostScans) + " scans";
+        std::longjmp(read_of(info)->jump, 1);
+    }
+}
 
 // Width of the largest centred 4:3 area of a width x height picture.
 int64_t crop_width(int64_t width, int64_t height) { return std::min(width, height * 4 / 3); }
 
-// The strongest reduction that leaves the upright picture's 4:3 area at
-// least `enough_width` wide; none when enough_width is 0.
-tjscalingfactor reduction_for(int width, int height, bool sideways, int enough_width) {
-    tjscalingfactor best{1, 1};
-    if (enough_width <= 0) return best;
-    int count = 0;
-    const tjscalingfactor* factors = tjGetScalingFactors(&count);
-    for (int i = 0; factors != nullptr && i < count; ++i) {
-        const tjscalingfactor f = factors[i];
-        if (f.num >= f.denom || f.num * best.denom >= best.num * f.denom) continue;  // not smaller than best
-        const int64_t w = TJSCALED(width, f), h = TJSCALED(height, f);
-        if (crop_width(sideways ? h : w, sideways ? w : h) >= enough_width) best = f;
+// The strongest reduction, in eighths, that leaves the upright picture's
+// 4:3 area at least `enough_width` wide; none when enough_width is 0.
+unsigned reduction_eighths(int64_t width, int64_t height, bool sideways, int enough_width) {
+    if (enough_width <= 0) return 8;
+    for (unsigned eighths = 1; eighths < 8; ++eighths) {
+        const int64_t w = (width * eighths + 7) / 8, h = (height * eighths + 7) / 8;
+        if (crop_width(sideways ? h : w, sideways ? w : h) >= enough_width) return eighths;
     }
-    return best;
+    return 8;
+}
+
+// What decoding takes beside the rows: every coefficient when the picture
+// comes in more than one scan.
+int64_t memory_needed(const jpeg_decompress_struct& info) {
+    int64_t needed = FixedMemory + BytesPerColumnAndColour * info.output_width * (info.num_components + 1);
+    if (info.progressive_mode || info.comps_in_scan < info.num_components)
+        for (int c = 0; c < info.num_components; ++c) {
+            const jpeg_component_info& component = info.comp_info[c];
+            auto rounded_up = [](int64_t n, int64_t to) { return (n + to - 1) / to * to; };
+            needed += rounded_up(component.width_in_blocks, component.h_samp_factor) *
+                      rounded_up(component.height_in_blocks, component.v_samp_factor) *
+                      static_cast<int64_t>(sizeof(JBLOCK));
+        }
+    return needed;
+}
+
+// Ink to light; Adobe's files hold the inks inverted.
+void cmyk_to_rgba(std::vector<uint8_t>& row, bool adobe) {
+    for (size_t i = 0; i + 4 <= row.size(); i += 4) {
+        uint8_t* p = &row[i];
+        const int k = adobe ? p[3] : 255 - p[3];
+        for (int c = 0; c < 3; ++c) p[c] = static_cast<uint8_t>((adobe ? p[c] : 255 - p[c]) * k / 255);
+        p[3] = 255;
+    }
+}
+
+// The one frame that calls setjmp: it holds nothing of its own that an
+// error's longjmp could skip the destruction of.
+bool read_jpeg(JpegRead* read, std::span<const uint8_t> file, const DecodeLimits& limits, const JpegMarkers& markers,
+               PictureRows& out) {
+    jpeg_decompress_struct& info = read->info;
+    if (setjmp(read->jump)) return false;
+    jpeg_mem_src(&info, file.data(), static_cast<unsigned long>(file.size()));
+    jpeg_read_header(&info, TRUE);
+    read->header_read = true;
+    read->refusal = size_refusal(info.image_width, info.image_height);
+    if (!read->refusal.empty()) return false;
+
+    const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
+    info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_RGBA;
+    info.scale_num = reduction_eighths(info.image_width, info.image_height, turns_sideways(markers.orientation),
+                                       limits.enough_width);
+    info.scale_denom = 8;
+    jpeg_calc_output_dimensions(&info);
+    read->refusal = memory_refusal(memory_needed(info), limits);
+    if (!read->refusal.empty()) return false;
+    info.mem->max_memory_to_use = static_cast<long>(limits.memory);
+
+    jpeg_start_decompress(&info);
+    read->row.resize(size_t{info.output_width} * 4);
+    out.start(static_cast<int>(info.output_width), static_cast<int>(info.output_height), markers.orientation);
+    JSAMPROW rows[1] = {read->row.data()};
+    while (info.output_scanline < info.output_height) {
+        const int y = static_cast<int>(info.output_scanline);
+        if (jpeg_read_scanlines(&info, rows, 1) != 1) break;
+        if (cmyk) cmyk_to_rgba(read->row, markers.adobe);
+        out.row(y, 0, 1, read->row);
+    }
+    jpeg_finish_decompress(&info);
+    return !read->ran_out;
 }
 
 }  // namespace
 
-DecodedPicture decode_jpeg(std::span<const uint8_t> file, int enough_width) {
-    const Handle handle(tjInitDecompress());
-    if (!handle) return failed("the JPEG decoder could not start");
-    int width = 0, height = 0, subsampling = 0, colour_space = 0;
-    if (tjDecompressHeader3(handle.get(), file.data(), file.size(), &width, &height, &subsampling, &colour_space) != 0)
-        return failed("the JPEG picture does not read (" + message_of(handle) + ")");
-    if (width <= 0 || height <= 0) return failed("the JPEG picture does not read (no frame header)");
-    if (std::string refusal = size_refusal(width, height); !refusal.empty()) return failed(refusal);
+std::string decode_jpeg(std::span<const uint8_t> file, const DecodeLimits& limits, PictureRows& out) {
+    JpegRead read;
+    read.info.err = jpeg_std_error(&read.errors);
+    read.errors.error_exit = on_error;
+    read.errors.emit_message = on_message;
+    read.info.client_data = &read;
+    if (setjmp(read.jump)) {
+        jpeg_destroy_decompress(&read.info);
+        return "the JPEG decoder could not start (" + read.message + ")";
+    }
+    jpeg_create_decompress(&read.info);
+    read.progress.progress_monitor = on_progress;
+    read.info.progress = &read.progress;
 
-    const JpegMarkers markers = read_jpeg_markers(file);
-    const tjscalingfactor factor = reduction_for(width, height, turns_sideways(markers.orientation), enough_width);
-    DecodedPicture picture;
-    picture.width = TJSCALED(width, factor);
-    picture.height = TJSCALED(height, factor);
-    picture.rgba.resize(static_cast<size_t>(picture.width) * picture.height * 4);
-    const bool cmyk = colour_space == TJCS_CMYK || colour_space == TJCS_YCCK;
-    const int flags = TJFLAG_LIMITSCANS;  // a progressive file of endless scans is refused
-    if (tjDecompress2(handle.get(), file.data(), file.size(), picture.rgba.data(), picture.width, 0, picture.height,
-                      cmyk ? TJPF_CMYK : TJPF_RGBA, flags) != 0) {
-        // A warning leaves a whole picture (browsers show those) unless the
-        // data ran out before its end.
-        const std::string why = message_of(handle);
-        if (tjGetErrorCode(handle.get()) != TJERR_WARNING || why.find("Premature end") != std::string::npos)
-            return failed("the JPEG picture is damaged or cut short (" + why + ")");
-    }
-    if (cmyk) {
-        // Ink to light; Adobe's files hold the inks inverted.
-        for (size_t i = 0; i < picture.rgba.size(); i += 4) {
-            uint8_t* p = &picture.rgba[i];
-            const int k = markers.adobe ? p[3] : 255 - p[3];
-            for (int c = 0; c < 3; ++c) p[c] = static_cast<uint8_t>((markers.adobe ? p[c] : 255 - p[c]) * k / 255);
-            p[3] = 255;
-        }
-    }
-    apply_orientation(picture, markers.orientation);
-    return picture;
+    const bool whole = read_jpeg(&read, file, limits, read_jpeg_markers(file), out);
+    jpeg_destroy_decompress(&read.info);
+    if (whole) return {};
+    if (!read.refusal.empty()) return read.refusal;
+    return (read.header_read ? "the JPEG picture is damaged or cut short (" : "the JPEG picture does not read (") +
+           read.message + ")";
 }
 
 }  // namespace tessera::own_picture

@@ -63,31 +63,4 @@ JpegMarkers read_jpeg_markers(std::span<const uint8_t> jpeg) {
     return markers;
 }
 
-void apply_orientation(DecodedPicture& picture, int orientation) {
-    if (orientation <= 1 || orientation > 8) return;
-    const int w = picture.width, h = picture.height;
-    const bool sideways = turns_sideways(orientation);
-    const int out_w = sideways ? h : w, out_h = sideways ? w : h;
-    std::vector<uint8_t> out(picture.rgba.size());
-    for (int oy = 0; oy < out_h; ++oy) {
-        for (int ox = 0; ox < out_w; ++ox) {
-            int sx = ox, sy = oy;
-            switch (orientation) {
-                case 2: sx = w - 1 - ox; break;                         // mirrored
-                case 3: sx = w - 1 - ox, sy = h - 1 - oy; break;        // upside down
-                case 4: sy = h - 1 - oy; break;                         // mirrored upside down
-                case 5: sx = oy, sy = ox; break;                        // mirrored on the diagonal
-                case 6: sx = oy, sy = h - 1 - ox; break;                // a quarter turn clockwise
-                case 7: sx = w - 1 - oy, sy = h - 1 - ox; break;        // mirrored on the other diagonal
-                case 8: sx = w - 1 - oy, sy = ox; break;                // a quarter turn anticlockwise
-            }
-            std::memcpy(&out[(static_cast<size_t>(oy) * out_w + ox) * 4],
-                        &picture.rgba[(static_cast<size_t>(sy) * w + sx) * 4], 4);
-        }
-    }
-    picture.rgba = std::move(out);
-    picture.width = out_w;
-    picture.height = out_h;
-}
-
 }  // namespace tessera::own_picture

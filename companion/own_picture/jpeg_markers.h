@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-#include "companion/own_picture/convert_file.h"
+#include "companion/own_picture/orientation.h"
 
 namespace tessera::own_picture {
 
@@ -16,12 +16,5 @@ struct JpegMarkers {
 
 // Reads the markers before the first scan; never past the file's end.
 JpegMarkers read_jpeg_markers(std::span<const uint8_t> jpeg);
-
-// True when `orientation` turns the picture a quarter round (5 to 8), so
-// that its width and height change places.
-constexpr bool turns_sideways(int orientation) { return orientation >= 5 && orientation <= 8; }
-
-// The picture turned upright as an EXIF `orientation` says.
-void apply_orientation(DecodedPicture& picture, int orientation);
 
 }  // namespace tessera::own_picture
