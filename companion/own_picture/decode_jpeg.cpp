@@ -36,7 +36,6 @@ struct JpegRead {
     std::jmp_buf jump;
     std::string message;  // the library's, or ours, for the error line
     bool header_read = false;
-    bool ran_out = false;  // the data ended before the picture did
     std::string refusal;
     std::vector<uint8_t> row;
 };
@@ -51,14 +50,10 @@ void on_error(j_common_ptr info) {
 }
 
 // Warnings leave a whole picture (browsers show those) unless the data ran
-// out before its end; none is written anywhere.
+// out before its end: then the rest is not decoded, as it would be from
+// nothing. None is written anywhere.
 void on_message(j_common_ptr info, int level) {
-    if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF) {
-        char text[JMSG_LENGTH_MAX];
-        (*info->err->format_message)(info, text);
-        read_of(info)->message = text;
-        read_of(info)->ran_out = true;
-    }
+    if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF) on_error(info);
 }
 
 void on_progress(j_common_ptr info) {
@@ -140,7 +135,7 @@ bool read_jpeg(JpegRead* read, std::span<const uint8_t> file, const DecodeLimits
         out.row(y, 0, 1, read->row);
     }
     jpeg_finish_decompress(&info);
-    return !read->ran_out;
+    return true;
 }
 
 }  // namespace

@@ -2,8 +2,6 @@
 // first frame of an animation, and one clear line for each bad file.
 #include <gtest/gtest.h>
 
-#include <zlib.h>
-
 #include "companion/own_picture/convert_file.h"
 #include "kit_view.h"
 #include "picture_fixtures.h"
@@ -112,56 +110,6 @@ TEST(ConvertFiles, ALargeJpegIsDecodedReducedButNoSmallerThanTheFramingNeeds) {
     const auto upright = decode_picture_file(jpeg_of(Picture(2560, 1920, {90, 90, 90}), 6), 640);
     EXPECT_EQ(upright.width, 720);
     EXPECT_EQ(upright.height, 960);
-}
-
-// The file with its stated width and height changed, checksums mended.
-Bytes png_claiming(uint32_t width, uint32_t height) {
-    Bytes file = png_of(Picture(8, 8, {1, 2, 3}));
-    for (int i = 0; i < 4; ++i) {
-        file[16 + i] = static_cast<uint8_t>(width >> (24 - 8 * i));
-        file[20 + i] = static_cast<uint8_t>(height >> (24 - 8 * i));
-    }
-    const uLong crc = crc32(0, file.data() + 12, 17);  // the chunk's type and data
-    for (int i = 0; i < 4; ++i) file[29 + i] = static_cast<uint8_t>(crc >> (24 - 8 * i));
-    return file;
-}
-
-Bytes jpeg_claiming(int width, int height) {
-    Bytes file = jpeg_of(Picture(8, 8, {1, 2, 3}));
-    for (size_t i = 2; i + 9 < file.size(); ++i)
-        if (file[i] == 0xFF && file[i + 1] == 0xC0) {  // the frame header: height, then width
-            file[i + 5] = static_cast<uint8_t>(height >> 8), file[i + 6] = static_cast<uint8_t>(height);
-            file[i + 7] = static_cast<uint8_t>(width >> 8), file[i + 8] = static_cast<uint8_t>(width);
-            break;
-        }
-    return file;
-}
-
-Bytes gif_claiming(int width, int height) {
-    Bytes file = gif_of({Picture(8, 8, {1, 2, 3})});
-    file[6] = static_cast<uint8_t>(width), file[7] = static_cast<uint8_t>(width >> 8);
-    file[8] = static_cast<uint8_t>(height), file[9] = static_cast<uint8_t>(height >> 8);
-    return file;
-}
-
-Bytes bmp_claiming(int width, int height) {
-    Bytes file = bmp_of(Picture(8, 8, {1, 2, 3}));
-    for (int i = 0; i < 4; ++i) {
-        file[18 + i] = static_cast<uint8_t>(width >> (8 * i));
-        file[22 + i] = static_cast<uint8_t>(height >> (8 * i));
-    }
-    return file;
-}
-
-// A lossy WebP's frame header states 14-bit sizes: at most 16383 x 16383.
-Bytes webp_claiming(int width, int height) {
-    Bytes file = webp_of(Picture(8, 8, {1, 2, 3}));
-    // Lossless: the signature 0x2F, then 14 bits of width - 1 and of height - 1.
-    const uint32_t bits = static_cast<uint32_t>(width - 1) | static_cast<uint32_t>(height - 1) << 14;
-    const size_t at = 21;  // after "RIFF", size, "WEBP", "VP8L", size and the signature
-    for (int i = 0; i < 4; ++i)
-        file[at + i] = static_cast<uint8_t>((i == 3 ? file[at + 3] & 0xF0 : 0) | ((bits >> (8 * i)) & 0xFF));
-    return file;
 }
 
 Bytes cut(Bytes file, size_t keep) {

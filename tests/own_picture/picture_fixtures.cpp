@@ -3,6 +3,7 @@
 #include <gif_lib.h>
 #include <png.h>
 #include <turbojpeg.h>
+#include <zlib.h>
 #include <webp/encode.h>
 #include <webp/mux.h>
 
@@ -96,6 +97,29 @@ Bytes jpeg_of(const Picture& picture, int orientation, bool big_endian_exif) {
         const Bytes block = exif_block(orientation, big_endian_exif);
         out.insert(out.begin() + 2, block.begin(), block.end());  // right after the start-of-image marker
     }
+    return out;
+}
+
+Bytes progressive_jpeg_of(const Picture& picture) {
+    tjhandle encoder = tjInitCompress();
+    unsigned char* jpeg = nullptr;
+    unsigned long size = 0;
+    if (tjCompress2(encoder, picture.rgba.data(), picture.width, 0, picture.height, TJPF_RGBA, &jpeg, &size, TJSAMP_444,
+                    95, TJFLAG_PROGRESSIVE) != 0)
+        throw std::runtime_error(tjGetErrorStr2(encoder));
+    Bytes out(jpeg, jpeg + size);
+    tjFree(jpeg);
+    tjDestroy(encoder);
+    return out;
+}
+
+Bytes lossy_webp_of(const Picture& picture) {
+    uint8_t* data = nullptr;
+    const size_t size =
+        WebPEncodeRGBA(picture.rgba.data(), picture.width, picture.height, picture.width * 4, 95, &data);
+    if (size == 0) throw std::runtime_error("WebP encoding failed");
+    Bytes out(data, data + size);
+    WebPFree(data);
     return out;
 }
 
@@ -214,6 +238,98 @@ Bytes bmp_of(const Picture& picture) {
             p[0] = c.b, p[1] = c.g, p[2] = c.r;
         }
     return out;
+}
+
+Bytes png_claiming(uint32_t width, uint32_t height) {
+    Bytes file = png_of(Picture(8, 8, {1, 2, 3}));
+    for (int i = 0; i < 4; ++i) {
+        file[16 + i] = static_cast<uint8_t>(width >> (24 - 8 * i));
+        file[20 + i] = static_cast<uint8_t>(height >> (24 - 8 * i));
+    }
+    const uLong crc = crc32(0, file.data() + 12, 17);  // the chunk's type and data
+    for (int i = 0; i < 4; ++i) file[29 + i] = static_cast<uint8_t>(crc >> (24 - 8 * i));
+    return file;
+}
+
+Bytes jpeg_claiming(int width, int height, bool progressive) {
+    const Picture small(8, 8, {1, 2, 3});
+    Bytes file = progressive ? progressive_jpeg_of(small) : jpeg_of(small);
+    for (size_t i = 2; i + 9 < file.size(); ++i)
+        if (file[i] == 0xFF && (file[i + 1] == 0xC0 || file[i + 1] == 0xC2)) {  // the frame header: height, then width
+            file[i + 5] = static_cast<uint8_t>(height >> 8), file[i + 6] = static_cast<uint8_t>(height);
+            file[i + 7] = static_cast<uint8_t>(width >> 8), file[i + 8] = static_cast<uint8_t>(width);
+            break;
+        }
+    return file;
+}
+
+Bytes gif_claiming(int width, int height) {
+    Bytes file = gif_of({Picture(8, 8, {1, 2, 3})});
+    file[6] = static_cast<uint8_t>(width), file[7] = static_cast<uint8_t>(width >> 8);
+    file[8] = static_cast<uint8_t>(height), file[9] = static_cast<uint8_t>(height >> 8);
+    return file;
+}
+
+Bytes bmp_claiming(int width, int height) {
+    Bytes file = bmp_of(Picture(8, 8, {1, 2, 3}));
+    for (int i = 0; i < 4; ++i) {
+        file[18 + i] = static_cast<uint8_t>(width >> (8 * i));
+        file[22 + i] = static_cast<uint8_t>(height >> (8 * i));
+    }
+    return file;
+}
+
+// A lossy WebP's frame header states 14-bit sizes: at most 16383 x 16383.
+Bytes webp_claiming(int width, int height) {
+    Bytes file = webp_of(Picture(8, 8, {1, 2, 3}));
+    // Lossless: the signature 0x2F, then 14 bits of width - 1 and of height - 1.
+    const uint32_t bits = static_cast<uint32_t>(width - 1) | static_cast<uint32_t>(height - 1) << 14;
+    const size_t at = 21;  // after "RIFF", size, "WEBP", "VP8L", size and the signature
+    for (int i = 0; i < 4; ++i)
+        file[at + i] = static_cast<uint8_t>((i == 3 ? file[at + 3] & 0xF0 : 0) | ((bits >> (8 * i)) & 0xFF));
+    return file;
+}
+
+// A grey picture: the rows go to the compressor one at a time, never
+// held together.
+Bytes grey_png_of(int width, int height, uint8_t grey) {
+    Bytes file{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    auto chunk = [&](const char* type, const Bytes& data) {
+        const uint32_t length = static_cast<uint32_t>(data.size());
+        for (int i = 0; i < 4; ++i) file.push_back(static_cast<uint8_t>(length >> (24 - 8 * i)));
+        const size_t type_at = file.size();
+        file.insert(file.end(), type, type + 4);
+        file.insert(file.end(), data.begin(), data.end());
+        const uLong crc = crc32(0, &file[type_at], static_cast<uInt>(4 + data.size()));
+        for (int i = 0; i < 4; ++i) file.push_back(static_cast<uint8_t>(crc >> (24 - 8 * i)));
+    };
+    Bytes header(13, 0);
+    for (int i = 0; i < 4; ++i) {
+        header[i] = static_cast<uint8_t>(static_cast<uint32_t>(width) >> (24 - 8 * i));
+        header[4 + i] = static_cast<uint8_t>(static_cast<uint32_t>(height) >> (24 - 8 * i));
+    }
+    header[8] = 8;  // bits, then colour type 0: grey
+    chunk("IHDR", header);
+
+    z_stream stream{};
+    if (deflateInit(&stream, 9) != Z_OK) throw std::runtime_error("deflateInit failed");
+    Bytes row(static_cast<size_t>(width) + 1, grey), compressed, buffer(1 << 16);
+    row[0] = 0;  // no filter
+    for (int y = 0; y <= height; ++y) {
+        const bool last = y == height;
+        stream.next_in = last ? nullptr : row.data();
+        stream.avail_in = last ? 0 : static_cast<uInt>(row.size());
+        do {
+            stream.next_out = buffer.data();
+            stream.avail_out = static_cast<uInt>(buffer.size());
+            deflate(&stream, last ? Z_FINISH : Z_NO_FLUSH);
+            compressed.insert(compressed.end(), buffer.data(), buffer.data() + (buffer.size() - stream.avail_out));
+        } while (stream.avail_out == 0);
+    }
+    deflateEnd(&stream);
+    chunk("IDAT", compressed);
+    chunk("IEND", {});
+    return file;
 }
 
 }  // namespace own_picture_test

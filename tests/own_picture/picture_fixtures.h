@@ -30,10 +30,25 @@ Bytes png_of(const Picture& picture);
 // Baseline JPEG at quality 95, no chroma subsampling; with an EXIF block
 // holding `orientation` (big- or little-endian TIFF) when it is not 0.
 Bytes jpeg_of(const Picture& picture, int orientation = 0, bool big_endian_exif = false);
+// Progressive JPEG at quality 95, no chroma subsampling.
+Bytes progressive_jpeg_of(const Picture& picture);
 Bytes webp_of(const Picture& picture);  // lossless
+Bytes lossy_webp_of(const Picture& picture);  // quality 95
 Bytes animated_webp_of(const std::vector<Picture>& frames);
 // GIF of opaque pictures of at most 256 colours; one frame each.
 Bytes gif_of(const std::vector<Picture>& frames);
 Bytes bmp_of(const Picture& picture);  // 24 bits, bottom-up
+
+// Small files whose headers claim width x height: the checksums mended, the
+// pixels left as they are (far too few).
+Bytes png_claiming(uint32_t width, uint32_t height);
+Bytes jpeg_claiming(int width, int height, bool progressive = false);
+Bytes gif_claiming(int width, int height);
+Bytes bmp_claiming(int width, int height);
+Bytes webp_claiming(int width, int height);  // lossless: at most 16384 x 16384
+
+// A PNG of one grey, 8 bits a pixel, made without holding its pixels: a
+// 10,000 x 10,000 one is about 100 KB.
+Bytes grey_png_of(int width, int height, uint8_t grey);
 
 }  // namespace own_picture_test
