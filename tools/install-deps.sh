@@ -9,8 +9,8 @@ packages=(
   g++ cmake ninja-build pkg-config
   # the desktop window, the headless runner's shots and dumps
   libsdl2-dev libpng-dev nlohmann-json3-dev
-  # the player's own picture: JPEG, WebP, GIF and BMP decoders (PNG is libpng's)
-  libturbojpeg0-dev libwebp-dev libgif-dev libstb-dev
+  # the player's own picture: JPEG, WebP and GIF decoders (PNG is libpng's; the tests' encoders TurboJPEG's)
+  libjpeg62-turbo-dev libturbojpeg0-dev libwebp-dev libgif-dev
   # tests and benchmarks
   googletest libgtest-dev libbenchmark-dev clang libclang-rt-14-dev
   python3 python3-pil python3-numpy
@@ -26,7 +26,7 @@ packages=(
 )
 if [ "${1:-}" = "--play" ]; then
   packages=(g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev nlohmann-json3-dev
-            libturbojpeg0-dev libwebp-dev libgif-dev libstb-dev)
+            libjpeg62-turbo-dev libwebp-dev libgif-dev)
 fi
 if [ "${1:-}" = "--web" ]; then
   packages=(cmake ninja-build python3 emscripten node-acorn)

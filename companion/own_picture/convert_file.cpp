@@ -17,19 +17,17 @@ bool starts_with(std::span<const uint8_t> bytes, size_t at, const char* magic) {
     return bytes.size() >= at + length && std::memcmp(bytes.data() + at, magic, length) == 0;
 }
 
-// Enough columns of the 4:3 area for the screen's 320 to be averaged from:
-// a picture is decoded no smaller than this.
-constexpr int ColumnsToAverage = 640;
-
 // What a conversion holds beside the file and the decoder: the framing's
 // sums and the palette fitting's work, about 3 MiB, and some room.
 constexpr int64_t ConversionOwnMemory = int64_t{4} << 20;
+
+}  // namespace
 
 DecodeLimits limits_for(std::span<const uint8_t> file, int enough_width) {
     return {enough_width, PictureMemory - ConversionOwnMemory - static_cast<int64_t>(file.size())};
 }
 
-std::string decode_into(std::span<const uint8_t> file, const DecodeLimits& limits, PictureRows& out) {
+std::string decode_picture(std::span<const uint8_t> file, const DecodeLimits& limits, PictureRows& out) {
     if (file.empty()) return "the file is empty";
     if (limits.memory <= 0) return memory_refusal(0, limits);
     // Known by their first bytes, whatever the file's name says.
@@ -40,6 +38,8 @@ std::string decode_into(std::span<const uint8_t> file, const DecodeLimits& limit
     if (starts_with(file, 0, "BM")) return decode_bmp(file, limits, out);
     return "the file is not a PNG, JPEG, WebP, GIF or BMP picture";
 }
+
+namespace {
 
 // The rows straight into the screen's sums.
 class RowsToScreen : public PictureRows {
@@ -113,16 +113,22 @@ Size reduced_size(int width, int height, bool sideways, int enough_width) {
 
 DecodedPicture decode_picture_file(std::span<const uint8_t> file, int enough_width) {
     WholePicture whole;
-    if (std::string error = decode_into(file, limits_for(file, enough_width), whole); !error.empty())
+    if (std::string error = decode_picture(file, limits_for(file, enough_width), whole); !error.empty())
         return failed(std::move(error));
     return std::move(whole).upright();
 }
 
-ConvertResult convert_picture_file(std::span<const uint8_t> file) {
+ScreenPicture frame_picture_file(std::span<const uint8_t> file) {
     RowsToScreen screen;
-    if (std::string error = decode_into(file, limits_for(file, ColumnsToAverage), screen); !error.empty())
+    if (std::string error = decode_picture(file, limits_for(file, ColumnsToAverage), screen); !error.empty())
         return {{}, std::move(error)};
-    return fit_picture(screen.screen());
+    return {screen.screen(), {}};
+}
+
+ConvertResult convert_picture_file(std::span<const uint8_t> file) {
+    const ScreenPicture framed = frame_picture_file(file);
+    if (!framed.error.empty()) return {{}, framed.error};
+    return fit_picture(framed.rgb);
 }
 
 ConvertResult convert_picture_path(const std::string& path) {

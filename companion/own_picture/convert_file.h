@@ -25,9 +25,18 @@ constexpr int64_t PictureMemory = int64_t{64} << 20;
 // at least `enough_width` columns (0: never smaller).
 DecodedPicture decode_picture_file(std::span<const uint8_t> file_bytes, int enough_width = 0);
 
-// As convert_picture_rgba would convert the file's decoded picture, but
-// decoded a row at a time straight into the screen's 320 x 200, reduced
-// while decoding where the format allows.
+// The file's picture framed for the screen as frame_for_screen frames
+// pixels (320 x 200 RGB, 3 bytes a pixel), decoded a row at a time straight
+// into the screen's sums, reduced while decoding where the format allows;
+// or why there is none.
+struct ScreenPicture {
+    std::vector<uint8_t> rgb;
+    std::string error;
+};
+ScreenPicture frame_picture_file(std::span<const uint8_t> file_bytes);
+
+// As convert_picture_rgba would convert the file's decoded picture:
+// frame_picture_file, then the colours reduced to the palette.
 ConvertResult convert_picture_file(std::span<const uint8_t> file_bytes);
 
 // The image file at `path`, read whole (never waited on: see

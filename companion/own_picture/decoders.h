@@ -29,6 +29,10 @@ public:
     virtual void row(int y, int x_begin, int x_step, std::span<const uint8_t> rgba) = 0;
 };
 
+// Enough columns of the 4:3 area for the screen's 320 to be averaged from:
+// a conversion reduces a picture while decoding no further than this.
+constexpr int ColumnsToAverage = 640;
+
 struct DecodeLimits {
     // A decoder that can reduce while decoding does so as long as the
     // upright picture's largest centred 4:3 area keeps at least this many
@@ -42,8 +46,14 @@ struct DecodeLimits {
 // `limits`, or empty when it is not.
 std::string memory_refusal(int64_t needed, const DecodeLimits& limits);
 
-// Each returns empty when the whole picture went to `out`, or the one line
+// What a file's decoder is given: the memory a picture may take, less the
+// file's bytes and what the conversion holds besides.
+DecodeLimits limits_for(std::span<const uint8_t> file, int enough_width);
+
+// The file's decoder, told by the file's first bytes. Like each decoder
+// below, returns empty when the whole picture went to `out`, or the one line
 // that says why it did not (then `out` may have had part of it).
+std::string decode_picture(std::span<const uint8_t> file, const DecodeLimits& limits, PictureRows& out);
 std::string decode_png(std::span<const uint8_t> file, const DecodeLimits& limits, PictureRows& out);   // libpng
 std::string decode_jpeg(std::span<const uint8_t> file, const DecodeLimits& limits, PictureRows& out);  // libjpeg-turbo
 std::string decode_webp(std::span<const uint8_t> file, const DecodeLimits& limits, PictureRows& out);  // libwebp

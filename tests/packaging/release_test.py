@@ -233,7 +233,7 @@ class CopyrightTest(unittest.TestCase):
         comment = " ".join(self.header["Comment"].split())
         # libjpeg-turbo's IJG licence asks a binary's documentation for these words.
         self.assertIn("this software is based in part on the work of the Independent JPEG Group", comment)
-        upstream = {"libsdl2-2.0-0": "SDL2", "libpng16-16": "libpng", "libturbojpeg0": "libjpeg-turbo",
+        upstream = {"libsdl2-2.0-0": "SDL2", "libpng16-16": "libpng", "libjpeg62-turbo": "libjpeg-turbo",
                     "libwebp7": "libwebp", "libwebpdemux2": "libwebp", "libgif7": "giflib"}
         runtime = {"libc6", "libgcc-s1", "libstdc++6"}
         depends = run(["dpkg-deb", "-f", DEB, "Depends"], text=True, check=True).stdout
