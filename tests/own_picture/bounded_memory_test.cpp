@@ -65,9 +65,16 @@ Outcome convert_within_bound(const Bytes& file) {
             const rlimit held{limit, limit};
             if (setrlimit(RLIMIT_AS, &held) != 0) _exit(3);
         }
-        const tessera::own_picture::ConvertResult result = convert_picture_file(file);
-        std::string message = result.error + '\0';
-        message.append(result.pcx.begin(), result.pcx.end());
+        // Out of memory ends the child here, not in the test framework's
+        // handler, which would go on with the other tests in it.
+        std::string message;
+        try {
+            const tessera::own_picture::ConvertResult result = convert_picture_file(file);
+            message = result.error + '\0';
+            message.append(result.pcx.begin(), result.pcx.end());
+        } catch (...) {
+            _exit(5);
+        }
         for (size_t at = 0; at < message.size();) {
             const ssize_t written = write(pipe_ends[1], message.data() + at, message.size() - at);
             if (written <= 0) _exit(4);
@@ -156,7 +163,8 @@ TEST(BoundedMemory, WhatALibraryWouldHoldIsReckonedFromTheHeaderBeforeDecoding) 
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const Outcome outcome = convert_within_bound(c.file);
-        ASSERT_TRUE(outcome.finished);
+        EXPECT_TRUE(outcome.finished);
+        if (!outcome.finished) continue;
         if (*c.error == '\0') {
             EXPECT_EQ(outcome.error, "");
             EXPECT_FALSE(outcome.pcx.empty());
