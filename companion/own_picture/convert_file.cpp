@@ -137,6 +137,8 @@ ConvertResult convert_picture_path(const std::string& path) {
     constexpr size_t LargestImage = PictureMemory - ConversionOwnMemory;
     const files::ReadFile file = files::read_file(path, LargestImage);
     if (!file.found) return {{}, "no such file"};
+    if (file.too_large)
+        return {{}, "the file is larger than the " + std::to_string(LargestImage >> 20) + " MiB a picture file may be"};
     if (!file.error.empty()) return {{}, file.error};
     return convert_picture_file(std::span(reinterpret_cast<const uint8_t*>(file.bytes.data()), file.bytes.size()));
 }

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 
@@ -183,6 +184,18 @@ TEST(BoundedMemory, TheFileItselfCountsAgainstTheBound) {
     const auto result = convert_picture_file(file);
     EXPECT_TRUE(result.pcx.empty());
     EXPECT_NE(result.error.find(MemoryRefusal), std::string::npos) << result.error;
+
+    // From a file, one that large is refused before it is read.
+    const std::filesystem::path path = std::filesystem::path(::testing::TempDir()) / "large.png";
+    {
+        std::ofstream out(path, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(file.data()), 64);
+    }
+    std::filesystem::resize_file(path, static_cast<uintmax_t>(PictureMemory));  // sparse: nothing written
+    const auto from_path = tessera::own_picture::convert_picture_path(path.string());
+    std::filesystem::remove(path);
+    EXPECT_TRUE(from_path.pcx.empty());
+    EXPECT_EQ(from_path.error, "the file is larger than the 60 MiB a picture file may be");
 }
 
 }  // namespace
