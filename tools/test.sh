@@ -26,6 +26,6 @@ ctest --preset debug -j"$jobs" -E '^assets_regenerate$'
 
 # The readers of what comes from outside (the saved game, the records file,
 # window.conf, the runner's script, the solver's board, the kit's pictures
-# and voice files) fuzzed with clang's libFuzzer, about 16 s each from the
-# seeds in tests/fuzz/corpus.
+# and voice files, the player's own pictures in every format) fuzzed with
+# clang's libFuzzer, about 16 s each from the seeds in tests/fuzz/corpus.
 bash tests/fuzz/run.sh
