@@ -29,7 +29,8 @@ DecodeLimits limits_for(std::span<const uint8_t> file, int enough_width) {
 
 std::string decode_picture(std::span<const uint8_t> file, const DecodeLimits& limits, PictureRows& out) {
     if (file.empty()) return "the file is empty";
-    if (limits.memory <= 0) return memory_refusal(0, limits);
+    // The file's bytes alone leave no memory for decoding.
+    if (limits.memory <= 0) return memory_refusal(1, limits);
     // Known by their first bytes, whatever the file's name says.
     if (starts_with(file, 0, "\x89PNG\r\n\x1a\n")) return decode_png(file, limits, out);
     if (starts_with(file, 0, "\xFF\xD8\xFF")) return decode_jpeg(file, limits, out);
