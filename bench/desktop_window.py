@@ -8,9 +8,12 @@ session's server is:
              window; and how many times a window was mapped on the way
   slide      CPU (all threads, from /proc/PID/task/*/schedstat) from one
              sideways slide's input until the board is at rest again
+  slides     tessera only: CPU per slide over twelve sideways slides by
+             arrow keys (the tile beside the gap, back and forth), from the
+             first key until the board is at rest after the last
   memory     peak resident memory (VmHWM) once start-up is over
 
-  bench/desktop_window.py [--runs N] [--settle S] [path/to/tessera]
+  bench/desktop_window.py [--runs N] [--settle S] [--no-arrows] [path/to/tessera]
 
 Medians of N runs (default 5) after one warm-up run each. The environment is
 passed on, so `SDL_RENDER_DRIVER=software bench/desktop_window.py` measures
@@ -228,12 +231,33 @@ def tessera_slide(display, window):
     return lambda: click(display, window, int((x + 0.5) * TESSERA_SCALE_X), int((y + 0.5) * TESSERA_SCALE_Y))
 
 
+ARROW_SLIDES = 12
+ARROW_PAUSE_S = 0.6  # a 3 x 3 slide takes about a third of a second
+
+
+def tessera_arrow_slides(display, window):
+    """Starts a game and returns the action that slides the tile beside the
+    gap back and forth by arrow keys, twelve times."""
+    click(display, window, int(TESSERA_GO[0] * TESSERA_SCALE_X), int(TESSERA_GO[1] * TESSERA_SCALE_Y))
+    x_tool(display, "xdotool", "mousemove", "0", "0")
+    time.sleep(4)
+    column, _ = gap_cell(window_shot(display, window))
+    # Left slides the tile right of the gap into it; Right slides it back.
+    keys = ("Left", "Right") if column < 2 else ("Right", "Left")
+
+    def slides():
+        for n in range(ARROW_SLIDES):
+            x_tool(display, "xdotool", "key", keys[n % 2])
+            time.sleep(ARROW_PAUSE_S)
+    return slides
+
+
 def fifteen_slide(display, window):
     return lambda: click(display, window, *FIFTEEN_TILE_10)
 
 
-def measure(program, watcher, display, runs, settle_s, slide):
-    startups, maps, peaks, slides = [], [], [], []
+def measure(program, watcher, display, runs, settle_s, slide, arrow_slides=None):
+    startups, maps, peaks, slides, arrows = [], [], [], [], []
     for run in range(runs + 1):  # the first warms the caches
         process, ms, mapped, window = start_up(program, watcher)
         try:
@@ -252,12 +276,33 @@ def measure(program, watcher, display, runs, settle_s, slide):
                 raise RuntimeError(f"{program.label}: the tile did not slide")
         finally:
             stop(process)
+        if not arrow_slides:
+            arrows.append(None)
+        else:
+            process, _, _, window = start_up(program, watcher)
+            try:
+                time.sleep(settle_s)
+                do_slides = arrow_slides(display, window)
+                time.sleep(1)
+                board = window_shot(display, window)
+                before = cpu_ns(process.pid)
+                do_slides()
+                time.sleep(1)
+                used = cpu_ns(process.pid) - before
+                if process.poll() is not None:
+                    raise RuntimeError(f"{program.label} ended during the measurement")
+                # An even number of slides back and forth leaves the board as it was.
+                if window_shot(display, window) != board:
+                    raise RuntimeError(f"{program.label}: the arrow slides did not come back")
+            finally:
+                stop(process)
+            arrows.append(used / 1e6 / ARROW_SLIDES)
         if run:
             startups.append(ms)
             maps.append(mapped)
             peaks.append(peak / 1024)
             slides.append(used / 1e6)
-    return startups, maps, peaks, slides
+    return startups, maps, peaks, slides, [a for a in arrows[1:] if a is not None]
 
 
 def describe(label, values, unit):
@@ -270,6 +315,7 @@ def main():
     parser.add_argument("tessera", nargs="?", help="the program (default: the release build's)")
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--settle", type=float, default=3.0, help="seconds for start-up to finish (the title fade)")
+    parser.add_argument("--no-arrows", action="store_true", help="leave out the twelve slides by arrow keys")
     args = parser.parse_args()
 
     tessera = args.tessera or os.path.join(ROOT, "build", "release", "frontends", "desktop", "tessera")
@@ -290,17 +336,23 @@ def main():
                "XDG_DATA_HOME": folder, "XDG_STATE_HOME": folder}
         watcher = MapWatcher(display.name)
         programs = [
-            (Program("tessera", [os.path.abspath(tessera)], env, folder), tessera_slide),
-            (Program("sgt-fifteen", [fifteen, FIFTEEN_GAME], env, folder), fifteen_slide),
+            (Program("tessera", [os.path.abspath(tessera)], env, folder), tessera_slide, tessera_arrow_slides),
+            (Program("sgt-fifteen", [fifteen, FIFTEEN_GAME], env, folder), fifteen_slide, None),
         ]
         print(f"Xvfb -noreset, medians of {args.runs} runs after a warm-up")
-        for program, slide in programs:
-            startups, maps, peaks, slides = measure(program, watcher, display, args.runs, args.settle, slide)
+        start_medians = {}
+        for program, slide, arrow_slides in programs:
+            startups, maps, peaks, slides, arrows = measure(program, watcher, display, args.runs, args.settle, slide,
+                                                            arrow_slides if not args.no_arrows else None)
+            start_medians[program.label] = statistics.median(startups)
             print(f"{program.label}:")
             print("  " + describe("start-up to the last map", startups, "ms") +
                   f"   maps per start: {', '.join(str(m) for m in sorted(set(maps)))}")
             print("  " + describe("CPU for one sideways slide", slides, "ms"))
+            if arrows:
+                print("  " + describe(f"CPU a slide, {ARROW_SLIDES} by arrows", arrows, "ms"))
             print("  " + describe("peak resident memory", peaks, "MiB"))
+        print(f"start-up, tessera to sgt-fifteen: {start_medians['tessera'] / start_medians['sgt-fifteen']:.2f}")
     finally:
         display.close()
         shutil.rmtree(folder, ignore_errors=True)

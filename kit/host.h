@@ -224,4 +224,49 @@ void render_rgba(uint32_t* out, int& width, int& height);
 // the mouse cursor. In text mode `screen` is not used.
 void render_rgba_from(const uint8_t* screen, uint32_t* out, int& width, int& height);
 
+// A rectangle of frame pixels; empty when w or h is 0.
+struct FrameArea {
+    int x = 0, y = 0, w = 0, h = 0;
+    bool empty() const { return w <= 0 || h <= 0; }
+    bool operator==(const FrameArea&) const = default;
+};
+
+// A front end's own copy of the frame, as render_rgba_from makes it, kept up
+// to date a piece at a time: an update renders again only what may have
+// changed since the last one (what the machine wrote on the screen, the
+// mouse cursor's old and new places, what a layer changed; everything when
+// the mode or the hardware palette changed, and all of the text screen when
+// any of it did) and says where. The machine hands what it wrote on the
+// screen to one taker, so a front end keeps one of these.
+class RgbaFrame {
+public:
+    RgbaFrame();
+
+    // Brings the copy up to date with `layer` over the graphics screen (as
+    // for render_rgba_from; null for none). Returns the area rendered again,
+    // empty when nothing changed.
+    FrameArea update(const uint8_t* layer);
+    // The next update renders everything.
+    void invalidate() { valid_ = false; }
+
+    const uint32_t* pixels() const { return pixels_.data(); }
+    int width() const { return width_; }
+    int height() const { return height_; }
+
+private:
+    std::vector<uint32_t> pixels_;
+    int width_ = 0, height_ = 0;
+    bool valid_ = false;
+    // What the copy shows.
+    bool text_mode_ = false;
+    std::vector<uint8_t> dac_;
+    uint32_t colours_[256] = {};
+    std::string text_;
+    bool cursor_visible_ = false;
+    int cursor_x_ = 0, cursor_y_ = 0;
+    uint8_t cursor_colour_ = 0;
+    // The layer's indices as last shown; empty when no layer was.
+    std::vector<uint8_t> layer_;
+};
+
 }  // namespace kit::core

@@ -8,9 +8,11 @@
 #include "frontends/desktop/desktop_host.h"
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 #include "kit/files/quoted.h"
 #include "kit/core/letterbox_colour.h"
@@ -41,9 +43,6 @@ DesktopHost::DesktopHost(Window& window, kit::core::PrinterDevice printer, std::
     // At most one frame a display refresh: a renderer's presents wait for
     // it, and the window's own pixels are not seen more often either.
     show_interval_ns_ = window_.is_open() ? window_.frame_interval_ns() : 0;
-    // The largest frame: the text screen in its 8 x 16 cells.
-    frame_pixels_.resize(size_t{kit::core::TextColumns} * kit::core::TextCellWidth * kit::core::TextRows *
-                         kit::core::TextCellHeight);
 }
 
 void DesktopHost::keep_files(std::string screenshot_folder, std::string window_place_file) {
@@ -68,10 +67,13 @@ void DesktopHost::begin(const std::vector<std::string>& game_arguments, bool sou
 void DesktopHost::service() {
     deliver_due_input();
     int64_t now = steady_now_ns();
-    if (frame_pending_) show_frame_when_due(now);
-    // Ahead of the wall: wait, still answering the window meanwhile.
-    for (int64_t ahead; (ahead = pacer_.sleep_before(kit::core::clock_ns(), now)) > 0; now = steady_now_ns())
-        wait_for_event(ahead);
+    // A frame is shown at its moment on the wall (held back while the display
+    // has not yet shown the last one); otherwise the machine runs on unless it
+    // is more than MaxAheadNs ahead.
+    const int64_t clock_wall = pacer_.wall_at(kit::core::clock_ns());
+    const bool frame_due = frame_pending_ && clock_wall - last_show_wall_ns_ >= show_interval_ns_;
+    if (frame_due || clock_wall - now > MaxAheadNs) now = catch_up_with_clock();
+    if (frame_due) show_frame();
     if (now - last_poll_wall_ns_ >= PollIntervalNs) {
         last_poll_wall_ns_ = now;
         handle_events(nullptr, kit::core::clock_ns());
@@ -93,7 +95,10 @@ void DesktopHost::end_on_close() {
 void DesktopHost::idle(int64_t deadline_ns) {
     if (close_requested_) end_on_close();
     int64_t clock = kit::core::clock_ns();
-    if (frame_pending_) show_frame();
+    if (frame_pending_) {
+        catch_up_with_clock();
+        show_frame();
+    }
     if (deadline_ns <= clock) return;
 
     // Nothing changes for the game until input comes or the wall reaches the
@@ -138,6 +143,20 @@ bool DesktopHost::wait_for_event(int64_t timeout_ns) {
     return true;
 }
 
+int64_t DesktopHost::catch_up_with_clock() {
+    int64_t now = steady_now_ns();
+    for (int64_t ahead; (ahead = pacer_.sleep_before(kit::core::clock_ns(), now)) > 0; now = steady_now_ns()) {
+        wait_for_event(ahead);
+        last_poll_wall_ns_ = now;  // the queue was looked at while waiting
+    }
+    return now;
+}
+
+void DesktopHost::sleep_until_clock() {
+    const int64_t ahead = pacer_.sleep_before(kit::core::clock_ns(), steady_now_ns());
+    if (ahead > 0) std::this_thread::sleep_for(std::chrono::nanoseconds(ahead));
+}
+
 void DesktopHost::handle_events(const SDL_Event* first, int64_t clock_ns) {
     schedule_.taken_at(clock_ns);
     FrontEndRequests requests;
@@ -158,9 +177,9 @@ void DesktopHost::carry_out(const FrontEndRequests& requests) {
     if (requests.toggle_fullscreen) window_.toggle_fullscreen();
     if (requests.screenshot) save_screenshot();
     if (requests.textures_lost) window_.drop_textures();
-    if (requests.textures_lost || (frame_pending_ && requests.redraw)) {
-        show_frame();
-    } else if (requests.redraw || requests.toggle_fullscreen) {
+    // The window shows all of the newest frame again.
+    if (requests.textures_lost || requests.redraw || requests.toggle_fullscreen) {
+        if (frame_pending_) show_frame();
         window_.show_again();
     }
 }
@@ -200,27 +219,19 @@ void DesktopHost::set_title(const std::string& title) {
 
 // ---------------------------------------------------------------- frames
 
-void DesktopHost::present() {
-    frame_pending_ = true;
-    show_frame_when_due(steady_now_ns());
-}
-
-// A renderer that waits for the display's retrace gets at most one frame a
-// retrace, so presenting never holds the game back; the newest frame waits
-// for its turn.
-void DesktopHost::show_frame_when_due(int64_t wall_ns) {
-    if (wall_ns - last_show_wall_ns_ >= show_interval_ns_) show_frame();
-}
+// The frame is shown by the next service, at its moment on the wall: a
+// renderer that waits for the display's retrace gets at most one frame a
+// retrace, so presenting never holds the game back, and the newest frame
+// waits for its turn.
+void DesktopHost::present() { frame_pending_ = true; }
 
 void DesktopHost::show_frame() {
     frame_pending_ = false;
-    int width = 0, height = 0;
     // What is beside the game is drawn over the screen, below the cursor.
-    if (const uint8_t* layer = beside() ? beside()->layer(kit::core::clock_ns()) : nullptr)
-        kit::core::render_rgba_from(layer, frame_pixels_.data(), width, height);
-    else
-        kit::core::render_rgba(frame_pixels_.data(), width, height);
-    window_.show(frame_pixels_.data(), width, height, kit::core::letterbox_colour(kit::core::frame()));
+    const uint8_t* layer = beside() ? beside()->layer(kit::core::clock_ns()) : nullptr;
+    const kit::core::FrameArea changed = frame_.update(layer);
+    window_.show(frame_.pixels(), frame_.width(), frame_.height(), Rect{changed.x, changed.y, changed.w, changed.h},
+                 kit::core::letterbox_colour(kit::core::frame()));
     last_show_wall_ns_ = steady_now_ns();
 }
 
@@ -250,6 +261,8 @@ void DesktopHost::remember_window_place() {
 // ---------------------------------------------------------------- devices
 
 void DesktopHost::sound_started(const uint8_t* samples, uint32_t count, uint32_t rate, uint32_t) {
+    // The machine may have run ahead of the wall: the sound starts at its moment.
+    sleep_until_clock();
     audio_.play(samples, count, rate);
     // Asked again once it should have played out.
     audio_check_wall_ns_ = steady_now_ns();

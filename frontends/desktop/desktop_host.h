@@ -26,6 +26,12 @@ class DesktopHost final : public kit::core::FrontEndHost {
 public:
     // Looks at SDL's queue at most this often while the game is busy.
     static constexpr int64_t PollIntervalNs = 4'000'000;
+    // How far the machine may run ahead of the wall between two frames: about
+    // one of its display's retraces. What it does meanwhile is seen only in
+    // the next frame and heard only in the next sound, and each of those
+    // waits for its moment, so a busy game wakes the loop about once a frame
+    // rather than at every step of its work.
+    static constexpr int64_t MaxAheadNs = 15'000'000;
     // A game waiting with no deadline: the longest single wait in SDL.
     static constexpr int64_t LongestIdleNs = 1'000'000'000;
     // How long a busy game may run on after its window was closed.
@@ -86,8 +92,13 @@ private:
     void end_on_close();
     // Waits up to `timeout_ns` for an event; true when one came (and was handled).
     bool wait_for_event(int64_t timeout_ns);
+    // Waits, answering the window meanwhile, until the wall has reached the
+    // clock; the wall time then.
+    int64_t catch_up_with_clock();
+    // Sleeps until the wall has reached the clock, taking no input: for the
+    // calls made in the middle of the game's own.
+    void sleep_until_clock();
     void show_frame();
-    void show_frame_when_due(int64_t wall_ns);
     void save_screenshot();
     void remember_window_place();
     // Lets the audio device pause or close; when it wants to be asked again.
@@ -104,12 +115,12 @@ private:
     kit::TimeOfDay start_time_;  // the time of day at clock 0
     int64_t last_poll_wall_ns_ = 0;
     int64_t last_show_wall_ns_ = 0;
-    int64_t show_interval_ns_ = 0;   // the display's retrace period when presents wait for it
+    int64_t show_interval_ns_ = 0;   // the least time between two frames shown
     bool frame_pending_ = false;
     bool close_requested_ = false;
     int64_t close_requested_wall_ns_ = 0;
     bool ending_ = false;
-    std::vector<uint32_t> frame_pixels_;
+    kit::core::RgbaFrame frame_;
     std::string screenshot_folder_;
     std::string window_place_file_;
     int64_t audio_check_wall_ns_ = -1;  // when settle_audio wants to run again

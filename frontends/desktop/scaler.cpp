@@ -34,29 +34,7 @@ void Scaler::configure(int width, int height, int view_w, int view_h) {
     view_h_ = std::max(view_h, 0);
     columns_ = area_taps(width_, view_w_);
     rows_ = area_taps(height_, view_h_);
-    last_.assign(static_cast<size_t>(width_) * height_, 0);
     wide_rows_.assign(static_cast<size_t>(height_) * view_w_, 0);
-    have_last_ = false;
-}
-
-Rect Scaler::changed_box(const uint32_t* frame) const {
-    if (!have_last_) return Rect{0, 0, width_, height_};
-    int top = -1, bottom = -1, left = width_, right = -1;
-    for (int y = 0; y < height_; ++y) {
-        const uint32_t* now = frame + static_cast<size_t>(y) * width_;
-        const uint32_t* before = last_.data() + static_cast<size_t>(y) * width_;
-        if (std::memcmp(now, before, sizeof(uint32_t) * static_cast<size_t>(width_)) == 0) continue;
-        if (top < 0) top = y;
-        bottom = y;
-        int x = 0;
-        while (now[x] == before[x]) ++x;
-        left = std::min(left, x);
-        x = width_ - 1;
-        while (now[x] == before[x]) --x;
-        right = std::max(right, x);
-    }
-    if (top < 0) return Rect{};
-    return Rect{left, top, right - left + 1, bottom - top + 1};
 }
 
 void Scaler::reach(const std::vector<Tap>& taps, int first, int last, int& from, int& to) {
@@ -72,9 +50,9 @@ void Scaler::reach(const std::vector<Tap>& taps, int first, int last, int& from,
     }
 }
 
-Rect Scaler::update(const uint32_t* frame, uint32_t* out, int out_pitch) {
+Rect Scaler::update(const uint32_t* frame, const Rect& changed, uint32_t* out, int out_pitch) {
     if (width_ == 0 || height_ == 0 || view_w_ == 0 || view_h_ == 0) return Rect{};
-    Rect box = changed_box(frame);
+    const Rect box = clip_to(changed, width_, height_);
     if (box.w <= 0 || box.h <= 0) return Rect{};
     int x0, x1, y0, y1;
     reach(columns_, box.x, box.x + box.w - 1, x0, x1);
@@ -103,8 +81,6 @@ Rect Scaler::update(const uint32_t* frame, uint32_t* out, int out_pitch) {
             for (size_t x = 0; x < span; ++x) target[x] = blend(upper[x], lower[x], tap.weight);
         }
     }
-    std::memcpy(last_.data(), frame, sizeof(uint32_t) * last_.size());
-    have_last_ = true;
     return Rect{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
 }
 

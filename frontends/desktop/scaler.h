@@ -5,9 +5,8 @@
 // 4:3 (rows 1.2 times as tall) it is a fixed blend of rows; at any size the
 // edges stay one view pixel wide, as crisp as the size allows.
 //
-// Only the part of the frame that changed since the last frame is scaled
-// again, and the view rectangle it reaches is reported, so a window can send
-// just that.
+// Only the part of the frame that changed is scaled again, and the view
+// rectangle it reaches is reported, so a window can send just that.
 #pragma once
 
 #include <cstdint>
@@ -40,14 +39,14 @@ inline uint32_t blend(uint32_t a, uint32_t b, int weight) {
 class Scaler {
 public:
     // A frame of `width` x `height` 0xAARRGGBB words into a view of
-    // view_w x view_h. Everything is scaled again on the next frame.
+    // view_w x view_h. The next update must be of the whole frame.
     void configure(int width, int height, int view_w, int view_h);
-    void invalidate() { have_last_ = false; }
 
-    // Scales what changed in `frame` since the last call into `out` (the view's
-    // top-left pixel, `out_pitch` words a row) and returns the view rectangle
-    // it wrote (empty when nothing changed).
-    Rect update(const uint32_t* frame, uint32_t* out, int out_pitch);
+    // Scales the frame pixels in `changed` (everything in `frame` that differs
+    // from the frames given before) into `out` (the view's top-left pixel,
+    // `out_pitch` words a row) and returns the view rectangle it wrote (empty
+    // when `changed` is).
+    Rect update(const uint32_t* frame, const Rect& changed, uint32_t* out, int out_pitch);
 
     int width() const { return width_; }
     int height() const { return height_; }
@@ -55,15 +54,11 @@ public:
     int view_h() const { return view_h_; }
 
 private:
-    // The frame rows and columns that differ from the last frame, as one box.
-    Rect changed_box(const uint32_t* frame) const;
     // The view pixels whose taps reach frame pixels first..last.
     static void reach(const std::vector<Tap>& taps, int first, int last, int& from, int& to);
 
     int width_ = 0, height_ = 0, view_w_ = 0, view_h_ = 0;
     std::vector<Tap> columns_, rows_;
-    std::vector<uint32_t> last_;        // the last frame
-    bool have_last_ = false;
     std::vector<uint32_t> wide_rows_;   // each frame row scaled across: height x view_w
 };
 

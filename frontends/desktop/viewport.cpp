@@ -18,6 +18,15 @@ int64_t floor_div(int64_t a, int64_t b) {
 
 }  // namespace
 
+Rect clip_to(const Rect& rect, int width, int height) {
+    const int64_t left = std::max<int64_t>(rect.x, 0), top = std::max<int64_t>(rect.y, 0);
+    const int64_t right = std::min<int64_t>(int64_t{rect.x} + std::max(rect.w, 0), width);
+    const int64_t bottom = std::min<int64_t>(int64_t{rect.y} + std::max(rect.h, 0), height);
+    if (right <= left || bottom <= top) return Rect{};
+    return Rect{static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
+                static_cast<int>(bottom - top)};
+}
+
 Rect fit_aspect(int area_w, int area_h, Aspect aspect) {
     if (area_w <= 0 || area_h <= 0 || aspect.w <= 0 || aspect.h <= 0) return Rect{0, 0, std::max(area_w, 0), std::max(area_h, 0)};
     Rect view;

@@ -23,6 +23,9 @@ struct Aspect {
 constexpr Aspect MonitorAspect{4, 3};
 constexpr Aspect SquarePixelAspect{320, 200};
 
+// The part of `rect` inside a width x height area: empty (all zero) when none.
+Rect clip_to(const Rect& rect, int width, int height);
+
 // The largest rectangle of the aspect that fits the area, centred; the rest
 // of the area is the letterbox.
 Rect fit_aspect(int area_w, int area_h, Aspect aspect);

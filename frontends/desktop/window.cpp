@@ -276,9 +276,11 @@ WindowPlace Window::place() const {
 
 // ---------------------------------------------------------------- surface
 
-void Window::draw_to_surface(const uint32_t* pixels, int width, int height, bool everything) {
+void Window::draw_to_surface(Rect changed, bool everything) {
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (!surface) return;
+    const uint32_t* pixels = last_frame_.data();
+    const int width = last_w_, height = last_h_;
     Rect view = fit_aspect(surface->w, surface->h, aspect_);
     if (surface != surface_ || surface->w != surface_w_ || surface->h != surface_h_ || scaler_.width() != width ||
         scaler_.height() != height || scaler_.view_w() != view.w || scaler_.view_h() != view.h) {
@@ -289,28 +291,28 @@ void Window::draw_to_surface(const uint32_t* pixels, int width, int height, bool
         everything = true;
     }
     if (border_colour_ != surface_border_) everything = true;
-    if (everything) scaler_.invalidate();
+    if (everything) changed = Rect{0, 0, width, height};
 
     bool direct = (surface->format->format == SDL_PIXELFORMAT_RGB888 ||
                    surface->format->format == SDL_PIXELFORMAT_ARGB8888) &&
                   surface->pitch % 4 == 0;
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
     auto* bytes = static_cast<uint8_t*>(surface->pixels);
-    Rect changed;
+    Rect written;  // in the view
     if (direct) {
         int pitch = surface->pitch / 4;
         uint32_t* out = reinterpret_cast<uint32_t*>(bytes) + static_cast<size_t>(view.y) * pitch + view.x;
-        changed = scaler_.update(pixels, out, pitch);
+        written = scaler_.update(pixels, changed, out, pitch);
     } else {
         staging_.resize(static_cast<size_t>(view.w) * view.h);
-        changed = scaler_.update(pixels, staging_.data(), view.w);
-        if (changed.w > 0 && changed.h > 0) {
+        written = scaler_.update(pixels, changed, staging_.data(), view.w);
+        if (written.w > 0 && written.h > 0) {
             int depth = surface->format->BytesPerPixel;
-            SDL_ConvertPixels(changed.w, changed.h, SDL_PIXELFORMAT_ARGB8888,
-                              staging_.data() + static_cast<size_t>(changed.y) * view.w + changed.x,
+            SDL_ConvertPixels(written.w, written.h, SDL_PIXELFORMAT_ARGB8888,
+                              staging_.data() + static_cast<size_t>(written.y) * view.w + written.x,
                               view.w * 4, surface->format->format,
-                              bytes + static_cast<size_t>(view.y + changed.y) * surface->pitch +
-                                  static_cast<size_t>(view.x + changed.x) * depth,
+                              bytes + static_cast<size_t>(view.y + written.y) * surface->pitch +
+                                  static_cast<size_t>(view.x + written.x) * depth,
                               surface->pitch);
         }
     }
@@ -327,15 +329,16 @@ void Window::draw_to_surface(const uint32_t* pixels, int width, int height, bool
             if (bar.w > 0 && bar.h > 0) SDL_FillRect(surface, &bar, border);
         surface_border_ = border_colour_;
         if (mapped_) SDL_UpdateWindowSurface(window_);
-    } else if (mapped_ && changed.w > 0 && changed.h > 0) {
-        SDL_Rect rect{view.x + changed.x, view.y + changed.y, changed.w, changed.h};
+    } else if (mapped_ && written.w > 0 && written.h > 0) {
+        SDL_Rect rect{view.x + written.x, view.y + written.y, written.w, written.h};
         SDL_UpdateWindowSurfaceRects(window_, &rect, 1);
     }
 }
 
 // ---------------------------------------------------------------- renderer
 
-bool Window::upload(const uint32_t* pixels, int width, int height) {
+bool Window::upload(Rect changed) {
+    const int width = last_w_, height = last_h_;
     if (!frame_ || width != frame_w_ || height != frame_h_) {
         if (frame_) SDL_DestroyTexture(frame_);
         frame_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
@@ -344,8 +347,12 @@ bool Window::upload(const uint32_t* pixels, int width, int height) {
         frame_w_ = width;
         frame_h_ = height;
         prescaled_factor_ = 0;  // the render target follows the frame's size
+        changed = Rect{0, 0, width, height};
     }
-    return SDL_UpdateTexture(frame_, nullptr, pixels, width * static_cast<int>(sizeof(uint32_t))) == 0;
+    if (changed.w <= 0 || changed.h <= 0) return true;
+    const SDL_Rect rect{changed.x, changed.y, changed.w, changed.h};
+    const uint32_t* first = last_frame_.data() + static_cast<size_t>(changed.y) * width + changed.x;
+    return SDL_UpdateTexture(frame_, &rect, first, width * static_cast<int>(sizeof(uint32_t))) == 0;
 }
 
 bool Window::ensure_prescaled(const Rect& view) {
@@ -386,22 +393,32 @@ void Window::compose() {
 
 // ---------------------------------------------------------------- both
 
-void Window::show(const uint32_t* pixels, int width, int height, uint32_t border_colour) {
+void Window::show(const uint32_t* pixels, int width, int height, Rect changed, uint32_t border_colour) {
     if (!window_ || width <= 0 || height <= 0) return;
+    const bool border_changed = border_colour != border_colour_;
     border_colour_ = border_colour;
-    size_t count = static_cast<size_t>(width) * height;
-    last_frame_.assign(pixels, pixels + count);
-    last_w_ = width;
-    last_h_ = height;
+    if (width != last_w_ || height != last_h_ || !has_frame_) {
+        last_frame_.assign(pixels, pixels + static_cast<size_t>(width) * height);
+        last_w_ = width;
+        last_h_ = height;
+        changed = Rect{0, 0, width, height};
+    } else {
+        changed = clip_to(changed, width, height);
+        for (int y = changed.y; y < changed.y + changed.h; ++y) {
+            const size_t row = static_cast<size_t>(y) * width + changed.x;
+            std::memcpy(last_frame_.data() + row, pixels + row, static_cast<size_t>(changed.w) * sizeof(uint32_t));
+        }
+    }
+    if (mapped_ && has_frame_ && !border_changed && (changed.w <= 0 || changed.h <= 0)) return;
     if (renderer_) {
-        has_frame_ = upload(pixels, width, height);
+        has_frame_ = upload(changed);
         show_window();
         compose();
         return;
     }
     has_frame_ = true;
     bool first = !mapped_;
-    draw_to_surface(pixels, width, height, false);
+    draw_to_surface(changed, false);
     if (first) {
         show_window();
         SDL_UpdateWindowSurface(window_);
@@ -409,11 +426,13 @@ void Window::show(const uint32_t* pixels, int width, int height, uint32_t border
 }
 
 void Window::show_again() {
-    if (!window_ || !mapped_) return;
+    if (!window_ || !mapped_ || last_frame_.empty()) return;
     if (renderer_) {
+        // Textures lost with the graphics device are made again from the frame.
+        if (!has_frame_) has_frame_ = upload(Rect{0, 0, last_w_, last_h_});
         compose();
     } else if (has_frame_) {
-        draw_to_surface(last_frame_.data(), last_w_, last_h_, true);
+        draw_to_surface(Rect{}, true);
     }
 }
 

@@ -1,9 +1,11 @@
 // The window the screen is shown in. Frames reach it one of two ways:
-//   surface   the CPU scales the frame (scaler.h) into the window's own pixel
-//             buffer and sends the rows that changed; no graphics driver is
-//             loaded, so it stays light where there is no GPU to draw with
+//   surface   the CPU scales the part of the frame that changed (scaler.h)
+//             into the window's own pixel buffer and sends that rectangle; no
+//             graphics driver is loaded, so it stays light where there is no
+//             GPU to draw with
 //   renderer  SDL's accelerated renderer: the frame is blown up by a whole
-//             number with nearest-neighbour into a render target, then drawn
+//             number with nearest-neighbour into a render target (the frame's
+//             texture takes only the part that changed), then drawn
 //             to the window's size with linear filtering, and presents wait
 //             for the display's retrace, so nothing tears
 // The renderer is taken when the display offers direct rendering on a GPU and
@@ -68,9 +70,11 @@ public:
     void close();
 
     // Shows a frame of 0xAARRGGBB words (320 x 200 or 640 x 400) with the
-    // letterbox in `border_colour` (0xRRGGBB). The first frame maps the window.
-    void show(const uint32_t* pixels, int width, int height, uint32_t border_colour);
-    // Shows the last frame again (the window was uncovered or resized).
+    // letterbox in `border_colour` (0xRRGGBB), where only `changed` differs
+    // from the last frame shown (a frame of another size, or the first,
+    // counts as changed everywhere). The first frame maps the window.
+    void show(const uint32_t* pixels, int width, int height, Rect changed, uint32_t border_colour);
+    // Shows all of the last frame again (the window was uncovered or resized).
     void show_again();
 
     // The renderer lost its textures (graphics device reset): they are made
@@ -97,10 +101,10 @@ public:
 private:
     bool make_renderer(Presentation presentation);
     void show_window();
-    // The surface way.
-    void draw_to_surface(const uint32_t* pixels, int width, int height, bool everything);
-    // The renderer way.
-    bool upload(const uint32_t* pixels, int width, int height);
+    // The surface way: the part of the last frame that changed, or all of it.
+    void draw_to_surface(Rect changed, bool everything);
+    // The renderer way: the part of the last frame that changed.
+    bool upload(Rect changed);
     void compose();
     bool ensure_prescaled(const Rect& view);
 
@@ -117,7 +121,7 @@ private:
     SDL_Surface* surface_ = nullptr;
     int surface_w_ = 0, surface_h_ = 0;
     uint32_t surface_border_ = 0xFFFFFFFFu;
-    std::vector<uint32_t> last_frame_;
+    std::vector<uint32_t> last_frame_;  // both ways: what is shown, for showing it again
     int last_w_ = 0, last_h_ = 0;
     std::vector<uint32_t> staging_;  // for a window whose pixels are not 32-bit RGB
 

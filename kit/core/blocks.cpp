@@ -38,7 +38,7 @@ int move_block(int x1, int y1, int x2, int y2, int source_page, int dx, int dy, 
         } else {
             for (int64_t row = 0; row < dest.height(); ++row) copy_row(row);
         }
-        core::gfx::screen_changed();
+        core::gfx::screen_changed(dest);
     }
     core::host().block_moved(x1, y1, x2, y2, dx, dy);
     core::charge_pixels(dest.area(), core::PixelCopyNs);

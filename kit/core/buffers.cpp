@@ -93,7 +93,7 @@ int64_t copy_area(const gfx::Surface& from, const gfx::Surface& to, gfx::Rect ar
         std::memcpy(to.row(static_cast<int>(y)) + area.x1, from.row(static_cast<int>(y + dy)) + area.x1 + dx,
                     static_cast<size_t>(area.width()));
     }
-    if (to.is_screen) gfx::screen_changed();
+    if (to.is_screen) gfx::screen_changed(area);
     return area.area();
 }
 

@@ -16,6 +16,8 @@ struct DisplayState {
 };
 DisplayState display;
 std::array<uint8_t, ScreenWidth * ScreenHeight> screen{};
+constexpr gfx::Rect WholeScreen{0, 0, ScreenWidth - 1, ScreenHeight - 1};
+gfx::Rect written = WholeScreen;  // since the changes were last taken
 
 bool known_type(int16_t type) {
     return type == gfx::DisplayVga640x480x2 || type == gfx::DisplayVga640x480x16 ||
@@ -36,11 +38,21 @@ int screen_surface(Surface& out) {
     return Ok;
 }
 
-void screen_changed() { mark_frame_changed(); }
+void screen_changed(const Rect& area) {
+    written = written.joined(area.clipped(ScreenWidth, ScreenHeight));
+    mark_frame_changed();
+}
+
+Rect take_screen_changes() {
+    const Rect taken = written;
+    written = Rect{};
+    return taken;
+}
 
 void reset_display() {
     display = DisplayState{};
     screen.fill(0);
+    written = WholeScreen;
 }
 
 }  // namespace gfx
@@ -80,6 +92,7 @@ int display_mode(int on) {
         // it programs a palette still shows something.
         core::display.graphics = true;
         core::screen.fill(0);
+        core::written = core::WholeScreen;
         core::charge_pixels(ScreenWidth * ScreenHeight, core::PixelWriteNs);
         core::gfx::load_dac(core::gfx::default_vga_palette(), 0, 256);
     } else {

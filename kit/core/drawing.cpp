@@ -54,8 +54,9 @@ int64_t draw_line_on(const gfx::Surface& surface, int x1, int y1, int x2, int y2
     return written;
 }
 
-void finish_drawing(const gfx::Surface& surface, int64_t pixels) {
-    if (surface.is_screen && pixels > 0) gfx::screen_changed();
+// `pixels` were written within `area`.
+void finish_drawing(const gfx::Surface& surface, const gfx::Rect& area, int64_t pixels) {
+    if (surface.is_screen && pixels > 0) gfx::screen_changed(area);
     charge_pixels(pixels, PixelWriteNs);
 }
 
@@ -121,7 +122,7 @@ int draw_line(int x1, int y1, int x2, int y2) {
     core::gfx::Surface surface;
     if (int r = core::gfx::drawing_surface(surface); r != Ok) return r;
     core::note_activity();
-    core::finish_drawing(surface, core::draw_line_on(surface, x1, y1, x2, y2));
+    core::finish_drawing(surface, core::gfx::ordered_rect(x1, y1, x2, y2), core::draw_line_on(surface, x1, y1, x2, y2));
     return Ok;
 }
 
@@ -135,7 +136,7 @@ int draw_box(int x1, int y1, int x2, int y2, int mode) {
     if (mode == BoxFill) {
         const core::gfx::Rect clipped = box.clipped(surface.width, surface.height);
         core::gfx::fill_rect(surface, clipped, core::drawing.fill_colour);
-        core::finish_drawing(surface, clipped.area());
+        core::finish_drawing(surface, clipped, clipped.area());
         return Ok;
     }
     // The outline's sides as lines, each clipped on its own; clamp the far
@@ -148,7 +149,7 @@ int draw_box(int x1, int y1, int x2, int y2, int mode) {
         written += core::draw_line_on(surface, left, top + 1, left, bottom - 1);
         if (right != left) written += core::draw_line_on(surface, right, top + 1, right, bottom - 1);
     }
-    core::finish_drawing(surface, written);
+    core::finish_drawing(surface, box, written);
     return Ok;
 }
 

@@ -32,6 +32,12 @@ struct Rect {
         return {std::max<int64_t>(x1, 0), std::max<int64_t>(y1, 0),
                 std::min<int64_t>(x2, width_limit - 1), std::min<int64_t>(y2, height_limit - 1)};
     }
+    // The smallest rectangle holding both; an empty one adds nothing.
+    Rect joined(const Rect& other) const {
+        if (other.empty()) return *this;
+        if (empty()) return other;
+        return {std::min(x1, other.x1), std::min(y1, other.y1), std::max(x2, other.x2), std::max(y2, other.y2)};
+    }
 };
 
 // Corners in either order, as a rectangle with x1 <= x2 and y1 <= y2.
@@ -46,8 +52,13 @@ int16_t display_type();
 // The screen as a surface; ErrArgument when the display type has no pixels
 // in this model (only the 320 x 200 x 256 type is drawn).
 int screen_surface(Surface& out);
-// Something on the visible screen changed.
-void screen_changed();
+// Something on the visible screen changed: `area` (screen pixels, clipped
+// here) was written. A front end that shows frames a piece at a time takes
+// the changes (take_screen_changes).
+void screen_changed(const Rect& area);
+// The bounding box of what was written on the screen since the last call
+// (empty when nothing): the whole screen after a reset or a mode switch.
+Rect take_screen_changes();
 
 // ---- palette (palette.cpp)
 // Programs `count` hardware entries from `first` (3 bytes each, taken from

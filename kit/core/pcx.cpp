@@ -97,7 +97,7 @@ int decode_onto(const uint8_t* image, uint32_t size, const gfx::Surface& surface
 int decode(const uint8_t* image, uint32_t size, const gfx::Surface& surface, int x, int y) {
     PcxHeader header;
     if (int r = decode_onto(image, size, surface, x, y, header); r != Ok) return r;
-    if (surface.is_screen) gfx::screen_changed();
+    if (surface.is_screen) gfx::screen_changed(gfx::Rect{x, y, x + header.width - 1, y + header.height - 1});
     charge_pixels(header.width * header.height, PcxPixelNs);
     return Ok;
 }

@@ -86,7 +86,9 @@ int draw_text(std::string_view text) {
         }
         cell_x += core::CellWidth;
     }
-    if (written > 0) core::gfx::screen_changed();
+    if (written > 0)
+        core::gfx::screen_changed(core::gfx::Rect{core::text_state.x, core::text_state.y, cell_x - 1,
+                                                  int64_t{core::text_state.y} + height - 1});
     core::charge_pixels(written, core::PixelWriteNs);
     return Ok;
 }

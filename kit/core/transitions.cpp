@@ -127,6 +127,7 @@ int screen_transition(int x1, int y1, int x2, int y2, int colour, int variant) {
 
     for (size_t i = 0; i < order.size();) {
         int64_t filled = 0;
+        core::gfx::Rect step;  // the blocks of this step, as one box
         const int64_t key = keys[order[i]];
         for (; i < order.size() && keys[order[i]] == key; ++i) {
             const int c = order[i] % columns, r = order[i] / columns;
@@ -136,8 +137,9 @@ int screen_transition(int x1, int y1, int x2, int y2, int colour, int variant) {
                                         std::min(top + core::Block - 1, area.y2)};
             core::gfx::fill_rect(screen, block, static_cast<uint8_t>(colour));
             filled += block.area();
+            step = step.joined(block);
         }
-        core::gfx::screen_changed();
+        core::gfx::screen_changed(step);
         core::charge_pixels(filled, core::PixelWriteNs);
         core::gfx::wait_effect_delay();
     }

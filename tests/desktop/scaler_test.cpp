@@ -1,11 +1,17 @@
 // The CPU scaler: which frame pixels each view pixel takes, what it writes,
-// and that only what changed is written again.
+// and that only what changed is written again; and the window's whole way
+// from the machine's frame to its view, a changed area at a time.
 #include "frontends/desktop/scaler.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
+
+#include "kit/host.h"
+#include "kit/kit.h"
+#include "test_host.h"
 
 namespace {
 
@@ -77,29 +83,25 @@ protected:
     Scaler scaler;
 };
 
-TEST_F(ScalerView, TheFirstFrameFillsTheViewAndAnUnchangedOneWritesNothing) {
+TEST_F(ScalerView, TheWholeFrameFillsTheViewAndNoChangeWritesNothing) {
     for (int i = 0; i < W * H; ++i) frame[i] = 0xFF000000u | static_cast<uint32_t>(i);
-    EXPECT_EQ(scaler.update(frame.data(), view.data(), VW), (Rect{0, 0, VW, VH}));
+    EXPECT_EQ(scaler.update(frame.data(), Rect{0, 0, W, H}, view.data(), VW), (Rect{0, 0, VW, VH}));
     EXPECT_EQ(at(0, 0), frame[0]);
     EXPECT_EQ(at(11, 5), frame[W * H - 1]);
     // View row 1 lies 1/5 on frame row 0 and 4/5 on row 1.
     EXPECT_EQ(at(3, 1), blend(frame[1], frame[W + 1], 51));
 
     std::vector<uint32_t> before = view;
-    EXPECT_EQ(scaler.update(frame.data(), view.data(), VW), Rect{});
-    EXPECT_EQ(view, before);
-
-    scaler.invalidate();
-    std::fill(view.begin(), view.end(), 0u);
-    EXPECT_EQ(scaler.update(frame.data(), view.data(), VW), (Rect{0, 0, VW, VH}));
+    EXPECT_EQ(scaler.update(frame.data(), Rect{}, view.data(), VW), Rect{});
+    EXPECT_EQ(scaler.update(frame.data(), Rect{W, 0, 3, H}, view.data(), VW), Rect{}) << "right of the frame";
     EXPECT_EQ(view, before);
 }
 
 TEST_F(ScalerView, OnePixelChangedWritesOnlyTheViewPixelsThatTakeIt) {
-    scaler.update(frame.data(), view.data(), VW);
+    scaler.update(frame.data(), Rect{0, 0, W, H}, view.data(), VW);
     std::fill(view.begin(), view.end(), 0x12345678u);  // marks what is left alone
     frame[2 * W + 1] = 0xFFFFFFFFu;                      // column 1, row 2
-    Rect written = scaler.update(frame.data(), view.data(), VW);
+    Rect written = scaler.update(frame.data(), Rect{1, 2, 1, 1}, view.data(), VW);
     // Columns 3 to 5 take frame column 1; rows 2 and 3 take frame row 2
     // (row 2 with row 1, row 3 with row 3).
     EXPECT_EQ(written, (Rect{3, 2, 3, 2}));
@@ -112,6 +114,113 @@ TEST_F(ScalerView, OnePixelChangedWritesOnlyTheViewPixelsThatTakeIt) {
         }
     EXPECT_EQ(at(4, 2), blend(0xFF000000u, 0xFFFFFFFFu, 102));
     EXPECT_EQ(at(4, 3), blend(0xFFFFFFFFu, 0xFF000000u, 154));
+}
+
+// The window's way with a frame: the machine's frame brought up to date where
+// it changed, and only that scaled into the view; a view of another size, or
+// a frame of another size, is scaled whole.
+class FramePath : public ::testing::Test {
+protected:
+    void SetUp() override {
+        kit::core::start(host, kit::core::Settings{}, 0, nullptr);
+        kit::set_display_type(kit::DisplayVga320x200x256);
+        kit::display_mode(1);
+        for (int x = 0; x < kit::ScreenWidth; x += 5) {
+            kit::set_fill_style(0, 32 + x % 40, 0);
+            kit::draw_box(x, 0, x + 4, kit::ScreenHeight - 1, kit::BoxFill);
+        }
+        kit::mouse_init();
+        kit::core::inject_mouse_move(150, 90);
+        kit::cursor_show(1);
+    }
+
+    // Shows the frame with `layer` over it in a view of view_w x view_h.
+    void show(int view_w, int view_h, const uint8_t* layer = nullptr) {
+        const kit::core::FrameArea area = frame.update(layer);
+        Rect changed{area.x, area.y, area.w, area.h};
+        if (scaler.width() != frame.width() || scaler.height() != frame.height() || scaler.view_w() != view_w ||
+            scaler.view_h() != view_h) {
+            scaler.configure(frame.width(), frame.height(), view_w, view_h);
+            view.assign(static_cast<size_t>(view_w) * view_h, 0u);
+            changed = Rect{0, 0, frame.width(), frame.height()};
+        }
+        scaler.update(frame.pixels(), changed, view.data(), view_w);
+    }
+
+    // The view scaled whole from a full render.
+    std::vector<uint32_t> whole_view(int view_w, int view_h, const uint8_t* layer = nullptr) const {
+        std::vector<uint32_t> full(640 * 400);
+        int width = 0, height = 0;
+        kit::core::render_rgba_from(layer, full.data(), width, height);
+        Scaler fresh;
+        fresh.configure(width, height, view_w, view_h);
+        std::vector<uint32_t> out(static_cast<size_t>(view_w) * view_h, 0u);
+        fresh.update(full.data(), Rect{0, 0, width, height}, out.data(), view_w);
+        return out;
+    }
+
+    test::TestHost host;
+    kit::core::RgbaFrame frame;
+    Scaler scaler;
+    std::vector<uint32_t> view;
+};
+
+TEST_F(FramePath, TheViewAfterEachPartialUpdateIsTheWholeFrameScaled) {
+    std::vector<uint8_t> layer;
+    auto outline = [&](int x, int y) {
+        layer.assign(kit::core::frame().screen, kit::core::frame().screen + 320 * 200);
+        for (int i = 0; i < 30; ++i) layer[static_cast<size_t>(y) * 320 + x + i] = 15;
+    };
+    struct Step {
+        const char* name;
+        int view_w, view_h;
+        std::function<void()> make;
+        bool layered = false;
+    };
+    const Step steps[] = {
+        {"the first frame, 4:3 at three times", 960, 720, [] {}},
+        // A tile slides right a pixel at a time, several steps a frame.
+        {"a slide's steps", 960, 720, [] {
+             for (int x = 100; x < 104; ++x) kit::move_block(x, 50, x + 105, 115, 0, x + 1, 50, 0);
+         }},
+        {"a slide's steps under the cursor", 960, 720, [] {
+             for (int x = 104; x < 110; ++x) kit::move_block(x, 50, x + 105, 115, 0, x + 1, 50, 0);
+         }},
+        {"the cursor moved across a blended row", 960, 720, [] { kit::core::inject_mouse_move(10, 187); }},
+        {"the cursor hidden", 960, 720, [] { kit::cursor_show(0); }},
+        {"the palette", 960, 720, [] {
+             std::vector<uint8_t> palette(768);
+             for (int i = 0; i < 768; ++i) palette[i] = static_cast<uint8_t>(i * 7 % 64);
+             kit::write_dac_palette(palette.data());
+         }},
+        {"an outline over the screen", 960, 720, [&] { outline(40, 30); }, true},
+        {"the outline moved", 960, 720, [&] { outline(200, 150); }, true},
+        {"the outline gone", 960, 720, [] {}},
+        {"the window resized to square pixels", 960, 600, [] {
+             kit::core::inject_mouse_move(300, 20);
+             kit::cursor_show(1);
+         }},
+        {"smaller than the frame", 250, 150, [] { kit::draw_line(0, 0, 319, 199); }},
+        {"an odd size", 517, 389, [] { kit::move_block(0, 0, 60, 60, 0, 3, 2, 0); }},
+        {"the text screen", 517, 389, [] { kit::display_mode(0), kit::console_write("Tessera"); }},
+        {"graphics again", 517, 389, [] {
+             kit::display_mode(1);
+             kit::set_fill_style(0, 9, 0);
+             kit::draw_box(60, 60, 90, 80, kit::BoxFill);
+         }},
+        {"a line after it", 517, 389, [] { kit::draw_line(5, 190, 300, 170); }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.make();
+        const uint8_t* over = step.layered ? layer.data() : nullptr;
+        show(step.view_w, step.view_h, over);
+        const std::vector<uint32_t> expected = whole_view(step.view_w, step.view_h, over);
+        ASSERT_EQ(view.size(), expected.size());
+        size_t wrong = 0;
+        for (size_t i = 0; i < view.size(); ++i) wrong += view[i] != expected[i];
+        EXPECT_EQ(wrong, 0u);
+    }
 }
 
 }  // namespace
