@@ -26,12 +26,12 @@ class DesktopHost final : public kit::core::FrontEndHost {
 public:
     // Looks at SDL's queue at most this often while the game is busy.
     static constexpr int64_t PollIntervalNs = 4'000'000;
-    // How far the machine may run ahead of the wall between two frames: about
-    // one of its display's retraces. What it does meanwhile is seen only in
-    // the next frame and heard only in the next sound, and each of those
-    // waits for its moment, so a busy game wakes the loop about once a frame
-    // rather than at every step of its work.
-    static constexpr int64_t MaxAheadNs = 15'000'000;
+    // How far the machine may run ahead of the wall between two frames: a
+    // little more than a frame of a 60 Hz display. What it does meanwhile is
+    // seen only in the next frame and heard only in the next sound, and each
+    // of those waits for its moment, so a busy game wakes the loop about once
+    // a frame shown rather than at every step of its work.
+    static constexpr int64_t MaxAheadNs = 20'000'000;
     // A game waiting with no deadline: the longest single wait in SDL.
     static constexpr int64_t LongestIdleNs = 1'000'000'000;
     // How long a busy game may run on after its window was closed.

@@ -4,6 +4,20 @@
 #include <cstring>
 
 namespace tessera::desktop {
+namespace {
+
+// Two rows of 0xAARRGGBB words mixed, `weight` 256ths of the first, as blend
+// does a word: each byte on its own, so the loop runs on vector registers.
+void blend_rows(const uint32_t* upper, const uint32_t* lower, uint32_t* out, size_t count, int weight) {
+    const auto* a = reinterpret_cast<const uint8_t*>(upper);
+    const auto* b = reinterpret_cast<const uint8_t*>(lower);
+    auto* target = reinterpret_cast<uint8_t*>(out);
+    const auto w = static_cast<uint16_t>(weight), v = static_cast<uint16_t>(256 - weight);
+    for (size_t i = 0; i < count * 4; ++i)
+        target[i] = static_cast<uint8_t>((a[i] * w + b[i] * v) >> 8);
+}
+
+}  // namespace
 
 std::vector<Tap> area_taps(int source, int view) {
     std::vector<Tap> taps;
@@ -34,7 +48,7 @@ void Scaler::configure(int width, int height, int view_w, int view_h) {
     view_h_ = std::max(view_h, 0);
     columns_ = area_taps(width_, view_w_);
     rows_ = area_taps(height_, view_h_);
-    wide_rows_.assign(static_cast<size_t>(height_) * view_w_, 0);
+    whole_columns_ = std::all_of(columns_.begin(), columns_.end(), [](const Tap& tap) { return tap.weight >= 256; });
 }
 
 void Scaler::reach(const std::vector<Tap>& taps, int first, int last, int& from, int& to) {
@@ -59,26 +73,36 @@ Rect Scaler::update(const uint32_t* frame, const Rect& changed, uint32_t* out, i
     reach(rows_, box.y, box.y + box.h - 1, y0, y1);
     if (x0 < 0 || y0 < 0) return Rect{};
 
-    // The changed frame rows, scaled across for the view columns they reach.
-    for (int y = box.y; y < box.y + box.h; ++y) {
+    // The frame rows those view rows take (the changed ones, and a row on
+    // either side that a blended view row shares with one of them), scaled
+    // across for the view columns reached.
+    const int first = rows_[static_cast<size_t>(y0)].first;
+    const Tap& bottom = rows_[static_cast<size_t>(y1)];
+    const int last = bottom.first + (bottom.weight < 256 ? 1 : 0);
+    const size_t span = static_cast<size_t>(x1 - x0 + 1);
+    wide_rows_.resize(static_cast<size_t>(last - first + 1) * span);
+    const Tap* columns = columns_.data() + x0;
+    for (int y = first; y <= last; ++y) {
         const uint32_t* row = frame + static_cast<size_t>(y) * width_;
-        uint32_t* wide = wide_rows_.data() + static_cast<size_t>(y) * view_w_;
-        for (int x = x0; x <= x1; ++x) {
-            const Tap& tap = columns_[static_cast<size_t>(x)];
-            wide[x] = tap.weight >= 256 ? row[tap.first] : blend(row[tap.first], row[tap.first + 1], tap.weight);
+        uint32_t* wide = wide_rows_.data() + static_cast<size_t>(y - first) * span;
+        if (whole_columns_) {
+            for (size_t x = 0; x < span; ++x) wide[x] = row[columns[x].first];
+        } else {
+            for (size_t x = 0; x < span; ++x) {
+                const Tap& tap = columns[x];
+                wide[x] = tap.weight >= 256 ? row[tap.first] : blend(row[tap.first], row[tap.first + 1], tap.weight);
+            }
         }
     }
-    // The view rows they reach, each a copy or a blend of two wide rows.
-    size_t span = static_cast<size_t>(x1 - x0 + 1);
+    // The view rows, each a copy or a blend of two wide rows.
     for (int y = y0; y <= y1; ++y) {
         const Tap& tap = rows_[static_cast<size_t>(y)];
-        const uint32_t* upper = wide_rows_.data() + static_cast<size_t>(tap.first) * view_w_ + x0;
+        const uint32_t* upper = wide_rows_.data() + static_cast<size_t>(tap.first - first) * span;
         uint32_t* target = out + static_cast<size_t>(y) * out_pitch + x0;
         if (tap.weight >= 256) {
             std::memcpy(target, upper, span * sizeof(uint32_t));
         } else {
-            const uint32_t* lower = upper + view_w_;
-            for (size_t x = 0; x < span; ++x) target[x] = blend(upper[x], lower[x], tap.weight);
+            blend_rows(upper, upper + span, target, span, tap.weight);
         }
     }
     return Rect{x0, y0, x1 - x0 + 1, y1 - y0 + 1};

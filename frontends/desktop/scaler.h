@@ -59,7 +59,10 @@ private:
 
     int width_ = 0, height_ = 0, view_w_ = 0, view_h_ = 0;
     std::vector<Tap> columns_, rows_;
-    std::vector<uint32_t> wide_rows_;   // each frame row scaled across: height x view_w
+    bool whole_columns_ = false;  // every view column takes one frame column
+    // The frame rows an update reaches, scaled across for the view columns
+    // it reaches, one after another: small enough to stay in the cache.
+    std::vector<uint32_t> wide_rows_;
 };
 
 }  // namespace tessera::desktop
