@@ -73,36 +73,39 @@ Rect Scaler::update(const uint32_t* frame, const Rect& changed, uint32_t* out, i
     reach(rows_, box.y, box.y + box.h - 1, y0, y1);
     if (x0 < 0 || y0 < 0) return Rect{};
 
-    // The frame rows those view rows take (the changed ones, and a row on
-    // either side that a blended view row shares with one of them), scaled
-    // across for the view columns reached.
-    const int first = rows_[static_cast<size_t>(y0)].first;
-    const Tap& bottom = rows_[static_cast<size_t>(y1)];
-    const int last = bottom.first + (bottom.weight < 256 ? 1 : 0);
+    // A band of view rows at a time: the frame rows the band takes (a
+    // blended view row takes two), scaled across for the view columns
+    // reached, then each view row a copy or a blend of two of them. The
+    // bands keep the frame rows in the cache, even for a whole frame.
     const size_t span = static_cast<size_t>(x1 - x0 + 1);
-    wide_rows_.resize(static_cast<size_t>(last - first + 1) * span);
     const Tap* columns = columns_.data() + x0;
-    for (int y = first; y <= last; ++y) {
-        const uint32_t* row = frame + static_cast<size_t>(y) * width_;
-        uint32_t* wide = wide_rows_.data() + static_cast<size_t>(y - first) * span;
-        if (whole_columns_) {
-            for (size_t x = 0; x < span; ++x) wide[x] = row[columns[x].first];
-        } else {
-            for (size_t x = 0; x < span; ++x) {
-                const Tap& tap = columns[x];
-                wide[x] = tap.weight >= 256 ? row[tap.first] : blend(row[tap.first], row[tap.first + 1], tap.weight);
+    for (int band = y0; band <= y1; band += BandRows) {
+        const int band_end = std::min(band + BandRows - 1, y1);
+        const int first = rows_[static_cast<size_t>(band)].first;
+        const Tap& bottom = rows_[static_cast<size_t>(band_end)];
+        const int last = bottom.first + (bottom.weight < 256 ? 1 : 0);
+        wide_rows_.resize(static_cast<size_t>(last - first + 1) * span);
+        for (int y = first; y <= last; ++y) {
+            const uint32_t* row = frame + static_cast<size_t>(y) * width_;
+            uint32_t* wide = wide_rows_.data() + static_cast<size_t>(y - first) * span;
+            if (whole_columns_) {
+                for (size_t x = 0; x < span; ++x) wide[x] = row[columns[x].first];
+            } else {
+                for (size_t x = 0; x < span; ++x) {
+                    const Tap& tap = columns[x];
+                    wide[x] =
+                        tap.weight >= 256 ? row[tap.first] : blend(row[tap.first], row[tap.first + 1], tap.weight);
+                }
             }
         }
-    }
-    // The view rows, each a copy or a blend of two wide rows.
-    for (int y = y0; y <= y1; ++y) {
-        const Tap& tap = rows_[static_cast<size_t>(y)];
-        const uint32_t* upper = wide_rows_.data() + static_cast<size_t>(tap.first - first) * span;
-        uint32_t* target = out + static_cast<size_t>(y) * out_pitch + x0;
-        if (tap.weight >= 256) {
-            std::memcpy(target, upper, span * sizeof(uint32_t));
-        } else {
-            blend_rows(upper, upper + span, target, span, tap.weight);
+        for (int y = band; y <= band_end; ++y) {
+            const Tap& tap = rows_[static_cast<size_t>(y)];
+            const uint32_t* upper = wide_rows_.data() + static_cast<size_t>(tap.first - first) * span;
+            uint32_t* target = out + static_cast<size_t>(y) * out_pitch + x0;
+            if (tap.weight >= 256)
+                std::memcpy(target, upper, span * sizeof(uint32_t));
+            else
+                blend_rows(upper, upper + span, target, span, tap.weight);
         }
     }
     return Rect{x0, y0, x1 - x0 + 1, y1 - y0 + 1};

@@ -60,8 +60,9 @@ private:
     int width_ = 0, height_ = 0, view_w_ = 0, view_h_ = 0;
     std::vector<Tap> columns_, rows_;
     bool whole_columns_ = false;  // every view column takes one frame column
-    // The frame rows an update reaches, scaled across for the view columns
-    // it reaches, one after another: small enough to stay in the cache.
+    // View rows scaled in one go: their frame rows, scaled across for the
+    // view columns reached, one after another, stay in the cache.
+    static constexpr int BandRows = 32;
     std::vector<uint32_t> wide_rows_;
 };
 

@@ -116,6 +116,45 @@ TEST_F(ScalerView, OnePixelChangedWritesOnlyTheViewPixelsThatTakeIt) {
     EXPECT_EQ(at(4, 3), blend(0xFFFFFFFFu, 0xFF000000u, 154));
 }
 
+// Each view pixel from its taps, one at a time: across first, then down.
+std::vector<uint32_t> scaled_pixel_by_pixel(const std::vector<uint32_t>& frame, int width, int height, int view_w,
+                                            int view_h) {
+    const std::vector<Tap> columns = area_taps(width, view_w), rows = area_taps(height, view_h);
+    auto across = [&](int row, const Tap& tap) {
+        const uint32_t* line = frame.data() + static_cast<size_t>(row) * width;
+        return blend(line[tap.first], tap.weight >= 256 ? 0u : line[tap.first + 1], tap.weight);
+    };
+    std::vector<uint32_t> view(static_cast<size_t>(view_w) * view_h);
+    for (int y = 0; y < view_h; ++y)
+        for (int x = 0; x < view_w; ++x) {
+            const Tap& down = rows[static_cast<size_t>(y)];
+            const uint32_t upper = across(down.first, columns[static_cast<size_t>(x)]);
+            view[static_cast<size_t>(y) * view_w + x] =
+                down.weight >= 256 ? upper
+                                   : blend(upper, across(down.first + 1, columns[static_cast<size_t>(x)]), down.weight);
+        }
+    return view;
+}
+
+TEST(Scaler, AWholeFrameOfAnySizeIsEachViewPixelFromItsTaps) {
+    const int sizes[][4] = {{320, 200, 960, 720}, {640, 400, 960, 720}, {320, 200, 517, 389}, {320, 200, 250, 150}};
+    for (const auto& size : sizes) {
+        const int width = size[0], height = size[1], view_w = size[2], view_h = size[3];
+        SCOPED_TRACE(testing::Message() << width << "x" << height << " to " << view_w << "x" << view_h);
+        std::vector<uint32_t> frame(static_cast<size_t>(width) * height);
+        for (size_t i = 0; i < frame.size(); ++i) frame[i] = 0xFF000000u | static_cast<uint32_t>(i * 2654435761u >> 8);
+        Scaler scaler;
+        scaler.configure(width, height, view_w, view_h);
+        std::vector<uint32_t> view(static_cast<size_t>(view_w) * view_h, 0u);
+        EXPECT_EQ(scaler.update(frame.data(), Rect{0, 0, width, height}, view.data(), view_w),
+                  (Rect{0, 0, view_w, view_h}));
+        const std::vector<uint32_t> expected = scaled_pixel_by_pixel(frame, width, height, view_w, view_h);
+        size_t wrong = 0;
+        for (size_t i = 0; i < view.size(); ++i) wrong += view[i] != expected[i];
+        EXPECT_EQ(wrong, 0u);
+    }
+}
+
 // The window's way with a frame: the machine's frame brought up to date where
 // it changed, and only that scaled into the view; a view of another size, or
 // a frame of another size, is scaled whole.
