@@ -256,7 +256,7 @@ def fifteen_slide(display, window):
     return lambda: click(display, window, *FIFTEEN_TILE_10)
 
 
-def measure(program, watcher, display, runs, settle_s, slide, arrow_slides=None):
+def measure(program, watcher, display, runs, settle_s, slide, arrow_slides=None, arrow_program=None):
     startups, maps, peaks, slides, arrows = [], [], [], [], []
     for run in range(runs + 1):  # the first warms the caches
         process, ms, mapped, window = start_up(program, watcher)
@@ -279,7 +279,7 @@ def measure(program, watcher, display, runs, settle_s, slide, arrow_slides=None)
         if not arrow_slides:
             arrows.append(None)
         else:
-            process, _, _, window = start_up(program, watcher)
+            process, _, _, window = start_up(arrow_program, watcher)
             try:
                 time.sleep(settle_s)
                 do_slides = arrow_slides(display, window)
@@ -330,20 +330,28 @@ def main():
 
     display = VirtualDisplay()
     folder = tempfile.mkdtemp(prefix="tessera-bench-")
+    # The arrow slides' runs keep their files apart, so they leave nothing
+    # for the other runs to find.
+    arrow_folder = tempfile.mkdtemp(prefix="tessera-bench-arrows-")
     try:
         # The programs' settings, saves and records go to a folder of their own.
-        env = {**os.environ, "DISPLAY": display.name, "HOME": folder, "XDG_CONFIG_HOME": folder,
-               "XDG_DATA_HOME": folder, "XDG_STATE_HOME": folder}
+        def environment(home):
+            return {**os.environ, "DISPLAY": display.name, "HOME": home, "XDG_CONFIG_HOME": home,
+                    "XDG_DATA_HOME": home, "XDG_STATE_HOME": home}
+        env = environment(folder)
         watcher = MapWatcher(display.name)
+        command = [os.path.abspath(tessera)]
         programs = [
-            (Program("tessera", [os.path.abspath(tessera)], env, folder), tessera_slide, tessera_arrow_slides),
-            (Program("sgt-fifteen", [fifteen, FIFTEEN_GAME], env, folder), fifteen_slide, None),
+            (Program("tessera", command, env, folder), tessera_slide, tessera_arrow_slides,
+             Program("tessera", command, environment(arrow_folder), arrow_folder)),
+            (Program("sgt-fifteen", [fifteen, FIFTEEN_GAME], env, folder), fifteen_slide, None, None),
         ]
         print(f"Xvfb -noreset, medians of {args.runs} runs after a warm-up")
         start_medians = {}
-        for program, slide, arrow_slides in programs:
+        for program, slide, arrow_slides, arrow_program in programs:
             startups, maps, peaks, slides, arrows = measure(program, watcher, display, args.runs, args.settle, slide,
-                                                            arrow_slides if not args.no_arrows else None)
+                                                            arrow_slides if not args.no_arrows else None,
+                                                            arrow_program)
             start_medians[program.label] = statistics.median(startups)
             print(f"{program.label}:")
             print("  " + describe("start-up to the last map", startups, "ms") +
@@ -356,6 +364,7 @@ def main():
     finally:
         display.close()
         shutil.rmtree(folder, ignore_errors=True)
+        shutil.rmtree(arrow_folder, ignore_errors=True)
 
 
 if __name__ == "__main__":
