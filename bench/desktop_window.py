@@ -288,7 +288,7 @@ def measure(program, watcher, display, runs, settle_s, slide, arrow_slides=None,
                 before = cpu_ns(process.pid)
                 do_slides()
                 time.sleep(1)
-                used = cpu_ns(process.pid) - before
+                used_by_arrows = cpu_ns(process.pid) - before
                 if process.poll() is not None:
                     raise RuntimeError(f"{program.label} ended during the measurement")
                 # An even number of slides back and forth leaves the board as it was.
@@ -296,7 +296,7 @@ def measure(program, watcher, display, runs, settle_s, slide, arrow_slides=None,
                     raise RuntimeError(f"{program.label}: the arrow slides did not come back")
             finally:
                 stop(process)
-            arrows.append(used / 1e6 / ARROW_SLIDES)
+            arrows.append(used_by_arrows / 1e6 / ARROW_SLIDES)
         if run:
             startups.append(ms)
             maps.append(mapped)
