@@ -8,22 +8,21 @@
 // layer that reaches a placement holds its distance, the least over all gap
 // regions.
 //
-// Memory, gone when the table is made: the gap cells reached with each
-// placement (2 bytes a placement on 4 x 4, 4 on 5 x 5) and the two layers in
-// hand, packed (placement, gap) words: 20 MB for six tiles of 4 x 4, 34 MB for
-// five of 5 x 5. The layers grow in chunks (a deque), never holding twice
-// their size as a growing vector does: 16 MB less at the peak of a 4 x 4
-// build, for 5% more time. Numbering a placement's regions instead would need a byte,
-// but costs a search of the regions at every slide looked at: three times the
-// time, since most placements have more than one region (the gap shut in a
-// corner or a pocket).
+// Memory, gone when the table is made: two bits for each (placement, gap
+// region), a byte a placement for up to six tiles (5.8 MB for six tiles of
+// 4 x 4, twice the table itself), two bytes for more. The
+// layers are not kept as lists: each layer is a scan of every placement for
+// the states marked as in it, which costs a few hundredths of a second a
+// layer where lists of the layers in hand took 20 MB for six tiles of 4 x 4
+// and more than the table itself for five of 5 x 5 (a first run's peak).
+// A region is named by its number among the placement's regions in the order
+// of their lowest cells; most placements have one, whose number costs nothing.
 #include "solver/pattern_db.h"
 
 #include <algorithm>
 #include <array>
-#include <deque>
 #include <stdexcept>
-#include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 namespace tessera::solver::detail {
@@ -61,114 +60,257 @@ struct Geometry {
     }
 };
 
-// A state in a layer: the gap's cell, then each pattern tile's, in one word.
+// Each placement's gap regions, numbered in the order of their lowest cells.
 template <int N>
-struct Packing {
-    static constexpr int kBits = N == 5 ? 5 : 4;
-    static constexpr std::uint32_t kMask = (1u << kBits) - 1;
+struct Regions {
+    std::array<std::uint32_t, N * N> cells{};
+    int count = 0;
 };
 
 template <int N>
-bool build(std::span<const int> tiles, std::span<std::uint8_t> out, const StopFlag* stop) {
+Regions<N> regions_of(const Geometry<N>& geo, std::uint32_t open) {
+    Regions<N> r;
+    for (std::uint32_t rest = open; rest; ++r.count) {
+        r.cells[r.count] = geo.region(rest & (~rest + 1), open);
+        rest &= ~r.cells[r.count];
+    }
+    return r;
+}
+
+// The number of the region that holds a cell among the regions of `open`.
+// On boards up to 4 x 4 read from a table of every set of free cells (each
+// cell's number, four bits each: 512 KB, made in a few milliseconds), since
+// every slide looked at asks; on 5 x 5 found by filling regions.
+template <int N>
+class RegionNumbers {
+public:
+    static constexpr int R = N * N;
+    static constexpr bool kTabled = R <= 16;
+
+    explicit RegionNumbers(const Geometry<N>& geo) : geo_(geo) {
+        if constexpr (kTabled) {
+            labels_.resize(std::size_t{1} << R);
+            for (std::uint32_t open = 0; open < labels_.size(); ++open) {
+                const Regions<N> r = regions_of(geo, open);
+                std::uint64_t label = 0;
+                for (int n = 0; n < r.count; ++n)
+                    for (std::uint32_t m = r.cells[n]; m; m &= m - 1)
+                        label |= std::uint64_t(n) << (4 * std::countr_zero(m));
+                labels_[open] = label;
+            }
+        }
+    }
+
+    int operator()(std::uint32_t open, int cell) const {
+        if constexpr (kTabled) {
+            return static_cast<int>((labels_[open] >> (4 * cell)) & 15);
+        } else {
+            const std::uint32_t region = geo_.region(1u << cell, open);
+            int number = 0;
+            // Only regions whose lowest cell is below this one's come first.
+            for (std::uint32_t rest = open & ((region & (~region + 1)) - 1); rest; ++number)
+                rest &= ~geo_.region(rest & (~rest + 1), open);
+            return number;
+        }
+    }
+
+private:
+    const Geometry<N>& geo_;
+    std::vector<std::uint64_t> labels_;
+};
+
+// Two bits for each (placement, gap region) state: unseen, in one of the two
+// layers in hand (the one being expanded and the one being found, swapping
+// roles each layer), or expanded. A placement's first regions share a word;
+// the few placements with more regions than a word holds keep the rest in a
+// map. Bytes for up to six tiles (four regions: a placement with five or more
+// needs six tiles in a pattern few placements have), two bytes for more.
+enum : unsigned { kUnseen = 0, kExpanded = 3 };
+
+template <typename Word>
+class RegionStates {
+public:
+    static constexpr int kInWord = static_cast<int>(sizeof(Word)) * 4;
+
+    explicit RegionStates(std::uint32_t placements) : words_(placements, 0), has_more_(placements, false) {}
+
+    unsigned get(std::uint32_t rank, int region) const {
+        if (region < kInWord) return (words_[rank] >> (2 * region)) & 3u;
+        if (!has_more_[rank]) return kUnseen;
+        const auto it = more_.find(rank);
+        return it == more_.end() ? kUnseen : (it->second >> (2 * (region - kInWord))) & 3u;
+    }
+    void set(std::uint32_t rank, int region, unsigned state) {
+        if (region < kInWord) {
+            const int shift = 2 * region;
+            words_[rank] = static_cast<Word>((words_[rank] & ~(Word{3} << shift)) | (Word(state) << shift));
+            return;
+        }
+        if (region - kInWord >= 16) throw std::logic_error("too many gap regions");
+        has_more_[rank] = true;
+        std::uint32_t& w = more_[rank];
+        const int shift = 2 * (region - kInWord);
+        w = (w & ~(3u << shift)) | (state << shift);
+    }
+    // Whether any region of the placement was reached.
+    bool seen(std::uint32_t rank) const { return words_[rank] != 0 || has_more_[rank]; }
+    // Whether some region of the placement is in state `state` (for the word's
+    // regions only; the map's are listed by more_in).
+    bool word_has(std::uint32_t rank, unsigned state) const {
+        Word w = words_[rank];
+        for (int i = 0; i < kInWord; ++i, w >>= 2)
+            if ((w & 3u) == state) return true;
+        return false;
+    }
+    bool word_empty(std::uint32_t rank) const { return words_[rank] == 0; }
+    const void* address(std::uint32_t rank) const { return &words_[rank]; }
+    // The placements whose mapped regions include one in state `state`.
+    std::vector<std::uint32_t> more_in(unsigned state) const {
+        std::vector<std::uint32_t> ranks;
+        for (const auto& [rank, w] : more_)
+            for (std::uint32_t v = w; v; v >>= 2)
+                if ((v & 3u) == state) {
+                    ranks.push_back(rank);
+                    break;
+                }
+        std::sort(ranks.begin(), ranks.end());
+        return ranks;
+    }
+
+private:
+    std::vector<Word> words_;
+    std::vector<bool> has_more_;  // whether the map holds any of the placement's regions
+    std::unordered_map<std::uint32_t, std::uint32_t> more_;
+};
+
+// The cells of placement `rank`, each tile's digit counted among the cells
+// its predecessors leave free (the inverse of rank_placement).
+template <int R>
+void unrank_placement(std::uint32_t rank, int k, std::uint8_t* cell) {
+    std::array<int, 8> digit{};
+    for (int i = k - 1; i >= 0; --i) {
+        const auto base = static_cast<std::uint32_t>(R - i);
+        digit[i] = static_cast<int>(rank % base);
+        rank /= base;
+    }
+    std::uint32_t taken = 0;
+    for (int i = 0; i < k; ++i) {
+        std::uint32_t free = ~taken & ((1u << R) - 1);
+        for (int d = digit[i]; d > 0; --d) free &= free - 1;
+        const int c = std::countr_zero(free);
+        taken |= 1u << c;
+        cell[i] = static_cast<std::uint8_t>(c);
+    }
+}
+
+template <int N, typename Word>
+bool build(std::span<const int> tiles, std::span<std::uint8_t> out, const StopFlag* stop, const BuildProgress& progress) {
     constexpr int R = N * N;
-    using P = Packing<N>;
     static const Geometry<N> geo;
     const int k = static_cast<int>(tiles.size());
-    if ((k + 1) * P::kBits > 32) throw std::logic_error("pattern too large");
     const std::uint32_t size = placement_count(R, k);
 
     std::array<std::uint8_t, 8> home{};
     for (int i = 0; i < k; ++i) home[i] = static_cast<std::uint8_t>(tiles[i] - 1);
     const std::array<std::uint32_t, 8> weight = rank_weights(R, k);
-    auto cell_of = [](std::uint32_t word, int i) { return static_cast<int>((word >> (P::kBits * (i + 1))) & P::kMask); };
-    auto manhattan = [&](std::uint32_t word) {
+    const auto manhattan = [&](const std::uint8_t* cell) {
         int sum = 0;
-        for (int i = 0; i < k; ++i) {
-            const int c = cell_of(word, i);
-            sum += std::abs(c / N - home[i] / N) + std::abs(c % N - home[i] % N);
-        }
+        for (int i = 0; i < k; ++i) sum += std::abs(cell[i] / N - home[i] / N) + std::abs(cell[i] % N - home[i] % N);
         return sum;
     };
 
-    // The gap's cells already queued with each placement: a state's whole
-    // region is marked when it is queued, so a slide that only brings the gap
-    // elsewhere in a region already reached is told by one bit.
-    using Cells = std::conditional_t<(R <= 16), std::uint16_t, std::uint32_t>;
-    std::vector<Cells> reached(size, 0);
+    const RegionNumbers<N> region_number(geo);
+    std::uint32_t placed = 1;  // placements whose entry is set
+    RegionStates<Word> states(size);
     std::fill(out.begin(), out.end(), 0);
-
-    // Queues the state (`word`: the gap's cell, then each tile's) unless its
-    // region was: the first layer to reach a placement sets its entry.
-    auto queue = [&](std::uint32_t rank, std::uint32_t word, std::uint32_t open, int d,
-                     std::deque<std::uint32_t>& into) {
-        Cells& r = reached[rank];
-        const int gap = static_cast<int>(word & P::kMask);
-        if ((r >> gap) & 1) return;
-        if (r == 0) {
-            const int excess = std::min((d - manhattan(word)) / 2, 15);
-            out[rank >> 1] |= static_cast<std::uint8_t>(excess << ((rank & 1) * 4));
-        }
-        r |= static_cast<Cells>(geo.region(1u << gap, open));
-        into.push_back(word);
-    };
-
-    std::deque<std::uint32_t> layer, next;
+    // The layers in hand take states 1 and 2 in turn: the one found in a
+    // layer is the one expanded in the next.
+    unsigned expanding = 1, found = 2;
     {
-        std::uint32_t occupied = 0, word = R - 1;
-        for (int i = 0; i < k; ++i) {
-            occupied |= 1u << home[i];
-            word |= std::uint32_t{home[i]} << (P::kBits * (i + 1));
-        }
-        queue(rank_placement(home.data(), k, R), word, geo.all & ~occupied, 0, layer);
+        std::uint32_t occupied = 0;
+        for (int i = 0; i < k; ++i) occupied |= 1u << home[i];
+        const std::uint32_t rank = rank_placement(home.data(), k, R);
+        states.set(rank, region_number(geo.all & ~occupied, R - 1), expanding);
     }
-    // Successors are made a batch at a time and their entries prefetched, so
-    // that the cache misses overlap instead of following one another.
+
+    // A state reached from the layer being expanded: its placement's rank,
+    // the tiles' cells (for the Manhattan distance) and its region's number.
     struct Successor {
-        std::uint32_t rank, word, open;
+        std::uint32_t rank;
+        int region;
+        std::array<std::uint8_t, 8> cell;
     };
     std::vector<Successor> batch;
-    constexpr std::size_t kBatch = 64;
-    for (int d = 1; !layer.empty(); ++d) {
-        next.clear();
-        for (std::size_t start = 0; start < layer.size(); start += kBatch) {
-            if ((start & 0x3FFF) == 0 && stop_asked(stop)) return false;
-            batch.clear();
-            const std::size_t stop_at = std::min(layer.size(), start + kBatch);
-            for (std::size_t j = start; j < stop_at; ++j) {
-                const std::uint32_t word = layer[j];
-                const int gap = static_cast<int>(word & P::kMask);
-                std::array<std::uint8_t, 8> cell{};
-                std::array<std::uint32_t, R> weight_at{};
-                std::uint32_t occupied = 0;
-                for (int i = 0; i < k; ++i) {
-                    cell[i] = static_cast<std::uint8_t>(cell_of(word, i));
-                    weight_at[cell[i]] = weight[i];
-                    occupied |= 1u << cell[i];
-                }
-                const std::uint32_t rank = rank_placement(cell.data(), k, R);
-                const std::uint32_t open = geo.all & ~occupied;
-                const std::uint32_t region = geo.region(1u << gap, open);
-                // Each pattern tile beside the region may slide into it, leaving the gap behind.
-                for (int i = 0; i < k; ++i) {
-                    const int from = cell[i];
-                    const int shift = P::kBits * (i + 1);
-                    for (std::uint32_t m = geo.neighbours[from] & region; m; m &= m - 1) {
-                        const int to = std::countr_zero(m);
-                        Successor s;
-                        s.rank = rank + static_cast<std::uint32_t>(rank_step<N>(from, to, weight_at.data()));
-                        s.word = (word & ~P::kMask & ~(P::kMask << shift)) | (std::uint32_t(to) << shift) |
-                                 static_cast<std::uint32_t>(from);
-                        s.open = (open | (1u << from)) & ~(1u << to);
-                        __builtin_prefetch(&reached[s.rank]);
-                        batch.push_back(s);
-                    }
-                }
+    constexpr std::size_t kBatch = 256;
+    // Reached states are marked a batch at a time, their words prefetched
+    // first, so that the cache misses overlap instead of following one another.
+    const auto mark = [&](int d) {
+        for (const Successor& s : batch) {
+            if (states.get(s.rank, s.region) != kUnseen) continue;
+            if (!states.seen(s.rank)) {
+                // The first layer to reach a placement holds its distance.
+                const int excess = std::min((d - manhattan(s.cell.data())) / 2, 15);
+                out[s.rank >> 1] |= static_cast<std::uint8_t>(excess << ((s.rank & 1) * 4));
+                ++placed;
             }
-            for (const Successor& s : batch) queue(s.rank, s.word, s.open, d, next);
+            states.set(s.rank, s.region, found);
         }
-        layer.swap(next);
+        batch.clear();
+    };
+    // Every slide of a pattern tile from the state (`rank`, its region
+    // `region` of the free cells `open`) into the region.
+    const auto expand = [&](std::uint32_t rank, const std::uint8_t* cell, std::uint32_t open, std::uint32_t region,
+                            int d) {
+        std::array<std::uint32_t, R> weight_at{};
+        for (int i = 0; i < k; ++i) weight_at[cell[i]] = weight[i];
+        for (int i = 0; i < k; ++i) {
+            const int from = cell[i];
+            for (std::uint32_t m = geo.neighbours[from] & region; m; m &= m - 1) {
+                const int to = std::countr_zero(m);
+                Successor s;
+                s.rank = rank + static_cast<std::uint32_t>(rank_step<N>(from, to, weight_at.data()));
+                std::copy(cell, cell + k, s.cell.begin());
+                s.cell[i] = static_cast<std::uint8_t>(to);
+                s.region = region_number((open | (1u << from)) & ~(1u << to), from);
+                __builtin_prefetch(states.address(s.rank));
+                __builtin_prefetch(&out[s.rank >> 1]);
+                batch.push_back(s);
+            }
+        }
+        if (batch.size() >= kBatch) mark(d);
+    };
+    // Expands the placement's regions that are in the layer being expanded.
+    const auto expand_placement = [&](std::uint32_t rank, int d) {
+        std::array<std::uint8_t, 8> cell{};
+        unrank_placement<R>(rank, k, cell.data());
+        std::uint32_t occupied = 0;
+        for (int i = 0; i < k; ++i) occupied |= 1u << cell[i];
+        const std::uint32_t open = geo.all & ~occupied;
+        const Regions<N> regions = regions_of(geo, open);
+        for (int r = 0; r < regions.count; ++r) {
+            if (states.get(rank, r) != expanding) continue;
+            states.set(rank, r, kExpanded);
+            expand(rank, cell.data(), open, regions.cells[r], d);
+        }
+    };
+
+    for (int d = 1;; ++d) {
+        bool any = false;
+        for (std::uint32_t rank = 0; rank < size; ++rank) {
+            if ((rank & 0xFFFF) == 0 && stop_asked(stop)) return false;
+            if (states.word_empty(rank) || !states.word_has(rank, expanding)) continue;
+            any = true;
+            expand_placement(rank, d);
+        }
+        for (std::uint32_t rank : states.more_in(expanding)) {
+            any = true;
+            expand_placement(rank, d);
+        }
+        mark(d);
+        if (!any) return true;
+        if (progress) progress(d, static_cast<double>(placed) / size);
+        std::swap(expanding, found);
     }
-    return true;
 }
 
 int mirror_cell(int cell, int side) { return cell / side * side + side - 1 - cell % side; }
@@ -247,13 +389,16 @@ std::uint32_t placement_count(int cells, int k) {
     return static_cast<std::uint32_t>(n);
 }
 
-bool build_pattern_db(int side, std::span<const int> tiles, std::span<std::uint8_t> out, const StopFlag* stop) {
-    if (tiles.empty() || tiles.size() > 7) throw std::logic_error("bad pattern");
+bool build_pattern_db(int side, std::span<const int> tiles, std::span<std::uint8_t> out, const StopFlag* stop,
+                      const BuildProgress& progress) {
+    if (tiles.empty() || tiles.size() > 8) throw std::logic_error("bad pattern");
     if (out.size() != table_bytes(side * side, static_cast<int>(tiles.size()))) throw std::logic_error("bad table size");
     switch (side) {
-    case 3: return build<3>(tiles, out, stop);
-    case 4: return build<4>(tiles, out, stop);
-    case 5: return build<5>(tiles, out, stop);
+    // Two bytes a placement where a pattern of seven tiles or more leaves
+    // many placements with five regions or more.
+    case 3: return build<3, std::uint16_t>(tiles, out, stop, progress);
+    case 4: return tiles.size() > 6 ? build<4, std::uint16_t>(tiles, out, stop, progress) : build<4, std::uint8_t>(tiles, out, stop, progress);
+    case 5: return tiles.size() > 6 ? build<5, std::uint16_t>(tiles, out, stop, progress) : build<5, std::uint8_t>(tiles, out, stop, progress);
     default: throw std::logic_error("bad side");
     }
 }

@@ -28,6 +28,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include "solver/solver.h"
 
@@ -90,11 +91,18 @@ inline int table_entry(const std::uint8_t* table, std::uint32_t rank) {
     return (table[rank >> 1] >> ((rank & 1) * 4)) & 15;
 }
 
+// Told after each layer of a build: the slides so far and the share of the
+// placements reached.
+using BuildProgress = std::function<void(int slides, double reached)>;
+
 // Fills `out` (table_bytes long) with the table of `tiles` on a side x side
-// board, by breadth-first search back from the goal. Takes about a second
-// for six tiles of 4 x 4 or five of 5 x 5. Returns false, `out` unfinished,
-// when `stop` was requested first. Throws std::bad_alloc.
-bool build_pattern_db(int side, std::span<const int> tiles, std::span<std::uint8_t> out, const StopFlag* stop);
+// board, by breadth-first search back from the goal. Takes a few seconds
+// for six tiles of 4 x 4 or five of 5 x 5, minutes for eight of 4 x 4.
+// Working memory: a byte a placement for up to six tiles, two for more.
+// Returns false, `out` unfinished, when `stop` was requested first. Throws
+// std::bad_alloc.
+bool build_pattern_db(int side, std::span<const int> tiles, std::span<std::uint8_t> out, const StopFlag* stop,
+                      const BuildProgress& progress = {});
 
 // Whether the table of `tiles` is the table of `source` seen in a mirror
 // standing at the board's right edge: each tile of one is the mirror image of

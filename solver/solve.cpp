@@ -1,6 +1,9 @@
 // The public ways to solve: outright, within a budget, and making the tables.
 #include <algorithm>
+#include <atomic>
 #include <climits>
+#include <cstdio>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
 
@@ -64,7 +67,49 @@ std::optional<Solution> solve_small_within(const Board& board, Budget& budget) {
     return Solution{std::move(*moves), false};
 }
 
+// The stronger 4 x 4 tables once in use; never freed, like the others.
+std::atomic<const Tables*> strong_tables{nullptr};
+std::mutex strong_mutex;
+
 }  // namespace detail
+
+std::string strong_table_name() { return "tables-4x4-7-8.bin"; }
+
+std::size_t strong_table_bytes() { return detail::serialised_size(detail::strong_layout()); }
+
+bool use_strong_tables(TableStore& store) {
+    std::lock_guard lock(detail::strong_mutex);
+    if (detail::strong_tables.load()) return true;
+    const std::string name = strong_table_name();
+    std::optional<std::string> kept = store.load(name);
+    if (!kept) return false;
+    std::string why;
+    std::unique_ptr<detail::Tables> t = detail::parse_tables(detail::strong_layout(), std::move(*kept), why);
+    if (!t) {
+        store.rejected(name, why);
+        return false;
+    }
+    detail::strong_tables.store(t.release());
+    return true;
+}
+
+bool build_strong_tables(TableStore& store, const std::function<void(const std::string&)>& progress,
+                         const StopFlag* stop) {
+    const detail::Layout& l = detail::strong_layout();
+    std::unique_ptr<detail::Tables> t =
+        detail::build_tables(l, stop, {}, [&](std::size_t pattern, int slides, double reached) {
+            if (!progress) return;
+            char line[160];
+            std::snprintf(line, sizeof line, "table %zu of %zu (%zu tiles): %d slides, %.0f%% of its placements reached",
+                          pattern + 1, l.patterns.size(), l.patterns[pattern].size(), slides, 100 * reached);
+            progress(line);
+        });
+    if (!t) return false;
+    store.save(strong_table_name(), t->bytes);
+    std::lock_guard lock(detail::strong_mutex);
+    if (!detail::strong_tables.load()) detail::strong_tables.store(t.release());
+    return true;
+}
 
 bool solves_optimally(int side) { return side == 3 || side == 4; }
 
@@ -95,6 +140,8 @@ std::vector<int> solve(const Board& board) {
     detail::Budget unbounded{LLONG_MAX, nullptr};
     // However long it takes, on every core: the hardest 4 x 4 boards take minutes.
     const int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    if (const detail::Tables* strong = detail::strong_tables.load(); strong && side == 4)
+        return *detail::search(*strong, board, 1, 1, unbounded, threads);
     if (side < 5) return *detail::search(detail::tables(side), board, 1, 1, unbounded, threads);
     if (auto moves = detail::weighted_5(board, detail::kWeightedBudget)) return *moves;
     return detail::reduce_5(board);

@@ -15,6 +15,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: tessera-solve [--size-only] [--fast] < boards\n"
+    "       tessera-solve --build-strong-tables\n"
     "\n"
     "Reads 3 x 3, 4 x 4 or 5 x 5 sliding-puzzle boards from standard input: one\n"
     "line a row, numbers separated by spaces or tabs, 0 for the gap; boards are\n"
@@ -27,12 +28,21 @@ constexpr const char* kUsage =
     "(rarely longer: a board the weighted search gives up on is reduced row\n"
     "and column first). Most boards take milliseconds; the 4 x 4 boards\n"
     "farthest from the goal take minutes, shared among the machine's cores\n"
-    "(--fast answers them at once).\n"
+    "(--fast answers them at once), or seconds with the stronger tables.\n"
     "\n"
     "  --size-only  print only the number of slides\n"
     "  --fast       a bounded search for each board (about a second at most):\n"
     "               shortest when found in time, else near-shortest\n"
     "  --help       print this help\n"
+    "  --build-strong-tables\n"
+    "               build stronger 4 x 4 tables, keep them beside the others and\n"
+    "               stop (no boards are read). From then on every run answers\n"
+    "               4 x 4 boards with them: the farthest from the goal in seconds\n"
+    "               rather than minutes. They cost 288 MB on disk, 288 MB of\n"
+    "               memory in each run that answers a 4 x 4 board (read in about\n"
+    "               a second), and about 1.4 GB of memory and BUILD_TIME of one core\n"
+    "               to build on this project's 2-core build machine. Delete the file\n"
+    "               tables-4x4-7-8.bin to go back.\n"
     "\n"
     "The first run builds the solver's tables (a few seconds) and keeps them in\n"
     "$XDG_CACHE_HOME/tessera/ (~/.cache/tessera/ by default) for the next runs.\n"
@@ -55,11 +65,50 @@ std::string printable(std::string text) {
 struct Options {
     bool size_only = false;
     bool fast = false;
+    bool build_strong = false;
 };
+
+std::string table_folder() { return tessera::files::cache_folder(tessera::files::process_environment); }
+
+// Builds the stronger tables into the folder, the progress on one line of
+// standard error, rewritten as it goes.
+int build_strong_tables() {
+    namespace solver = tessera::solver;
+    const std::string folder = table_folder();
+    if (folder.empty()) return complain("no folder to keep the tables in (set XDG_CACHE_HOME or HOME)", 2);
+    std::ostringstream problems;
+    solver::FolderTableStore store(folder, problems);
+    const auto say_problems = [&] {
+        if (!problems.str().empty()) std::cerr << problems.str();
+        problems.str("");
+    };
+    if (solver::use_strong_tables(store)) {
+        say_problems();
+        std::cerr << "tessera-solve: the stronger tables are already in " << folder << '\n';
+        return 0;
+    }
+    say_problems();
+    std::cerr << "tessera-solve: building the stronger 4 x 4 tables into " << folder << ": "
+              << solver::strong_table_bytes() / 1000000 << " MB on disk, about 1.4 GB of memory while they are built\n";
+    try {
+        solver::build_strong_tables(store, [](const std::string& line) {
+            std::cerr << "\r" << line << "    " << std::flush;
+        });
+    } catch (const std::bad_alloc&) {
+        std::cerr << '\n';
+        return complain("not enough memory to build the stronger tables", 2);
+    }
+    std::cerr << '\n';
+    const bool kept = problems.str().empty();
+    say_problems();
+    if (!kept) return 2;
+    std::cerr << "tessera-solve: the stronger tables are kept in " << folder << '\n';
+    return 0;
+}
 
 class Answerer {
 public:
-    explicit Answerer(Options options) : options_(options), folder_(tessera::files::cache_folder(tessera::files::process_environment)) {}
+    explicit Answerer(Options options) : options_(options), folder_(table_folder()) {}
 
     // Answers the board in `text` (its first line is line `first_line` of
     // the input); returns the exit status it calls for.
@@ -74,7 +123,14 @@ public:
         std::vector<int> moves;
         try {
             std::ostringstream problems;
-            solver::prepare(solver::side_of(parsed.board), folder_, problems);
+            const int side = solver::side_of(parsed.board);
+            solver::prepare(side, folder_, problems);
+            // The stronger tables, when kept, serve the unbounded search only.
+            if (side == 4 && !options_.fast && !looked_for_strong_ && !folder_.empty()) {
+                looked_for_strong_ = true;
+                solver::FolderTableStore store(folder_, problems);
+                solver::use_strong_tables(store);
+            }
             say(problems.str());
             if (options_.fast) {
                 moves = solver::solve_within(parsed.board, solver::kHintBudget)->moves;
@@ -118,6 +174,7 @@ private:
 
     Options options_;
     std::string folder_;
+    bool looked_for_strong_ = false;
 };
 
 bool blank(std::string_view line) {
@@ -140,10 +197,14 @@ int main(int argc, char** argv) {
             options.size_only = true;
         } else if (arg == "--fast") {
             options.fast = true;
+        } else if (arg == "--build-strong-tables") {
+            options.build_strong = true;
         } else {
             return complain("unknown option '" + printable(std::string(arg)) + "' (try --help)", 2);
         }
     }
+
+    if (options.build_strong) return build_strong_tables();
 
     // Boards are runs of non-blank lines. Each is answered when the blank
     // line (or the end) after it is read; a board longer than any board can

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -123,5 +124,29 @@ void prepare(int side);
 // board. Nothing when `stop` was requested before the answer. Same
 // exceptions as solve().
 std::optional<Solution> solve_meanwhile(const Board& board, const StopFlag* stop = nullptr);
+
+// Stronger 4 x 4 tables, for tessera-solve alone: one partition into eight
+// and seven tiles, looked up on the board and its reflection. With them
+// solve() finds the hardest 4 x 4 boards in seconds where the usual tables
+// take minutes, but they take 288 MB on disk and in memory and minutes of
+// one core to build (about 1.4 GB while they are built), so they are built
+// only when asked for and used only where a store holds them; hints keep the
+// usual tables, their budget and their memory.
+std::string strong_table_name();
+// The size of the stronger tables' bytes, as kept.
+std::size_t strong_table_bytes();
+
+// Reads the stronger tables from `store`; from then on solve() uses them for
+// 4 x 4 boards. False when the store has none, or none of use (said to the
+// store's rejected). Once in use they live until the process ends.
+bool use_strong_tables(TableStore& store);
+
+// Builds the stronger tables, hands them to `store` and uses them. Told
+// after each layer of each table's build: `progress` gets a short line
+// (which table, the slides so far, the share of its placements reached).
+// False, nothing kept, when `stop` was requested first. Throws
+// std::bad_alloc.
+bool build_strong_tables(TableStore& store, const std::function<void(const std::string&)>& progress,
+                         const StopFlag* stop = nullptr);
 
 }  // namespace tessera::solver

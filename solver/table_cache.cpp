@@ -30,7 +30,8 @@ FolderTableStore::FolderTableStore(std::string folder, std::ostream& errors)
 std::string FolderTableStore::path(const std::string& name) const { return folder_ + name; }
 
 std::optional<std::string> FolderTableStore::load(const std::string& name) {
-    files::ReadFile file = files::read_file(path(name), kMaxTableBytes);
+    files::ReadFile file =
+        files::read_file(path(name), name == strong_table_name() ? kMaxStrongTableBytes : kMaxTableBytes);
     if (!file.found) return std::nullopt;
     if (!file.error.empty()) {
         errors_ << "cannot read the solver's tables " << path(name) << " (" << file.error

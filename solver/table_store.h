@@ -31,6 +31,8 @@ public:
 
 // Far more than any side's tables: larger kept bytes are not theirs.
 inline constexpr std::size_t kMaxTableBytes = 64u << 20;
+// The same for the stronger 4 x 4 tables (solver.h), which only a folder keeps.
+inline constexpr std::size_t kMaxStrongTableBytes = 320u << 20;
 
 // The names prepare(side, store) may ask `store` to load, in the order it
 // asks: for a store that must fetch the bytes before the call (the page's

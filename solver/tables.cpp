@@ -119,12 +119,32 @@ const Layout& layout(int side) {
     return (*layouts)[static_cast<std::size_t>(side - 3)];
 }
 
+const Layout& strong_layout() {
+    static const Layout* strong = [] {
+        auto* l = new Layout;
+        l->side = 4;
+        // The eight tiles of the top two rows and the seven below: the
+        // reflection groups them by columns instead.
+        l->patterns = {{1, 2, 3, 4, 5, 6, 7, 8}, {9, 10, 11, 12, 13, 14, 15}};
+        l->partitions = {{0, 1}};
+        return l;
+    }();
+    return *strong;
+}
+
+std::size_t serialised_size(const Layout& l) {
+    constexpr std::string_view kChecksumLine = "checksum 0123456789abcdef\n\n";
+    return header_without_checksum(l).size() + kChecksumLine.size() + payload_size(l);
+}
+
 std::string table_file_name(int side) {
     return "tables-" + std::to_string(side) + "x" + std::to_string(side) + ".bin";
 }
 
 std::unique_ptr<Tables> build_tables(const Layout& l, const StopFlag* stop,
-                                     const std::function<void(std::unique_ptr<Tables>)>& first_partition_made) {
+                                     const std::function<void(std::unique_ptr<Tables>)>& first_partition_made,
+                                     const TablesProgress& progress) {
+    if (stop_asked(stop)) return nullptr;  // before taking the memory
     auto t = std::make_unique<Tables>();
     t->layout = l;
     const std::string head = header_without_checksum(l);
@@ -144,7 +164,11 @@ std::unique_ptr<Tables> build_tables(const Layout& l, const StopFlag* stop,
         while (source < p && !mirrors(l.side, tiles, l.patterns[source])) ++source;
         if (source < p) {
             mirror_pattern_db(l.side, tiles, l.patterns[source], std::span(t->table[source], n), out);
-        } else if (!build_pattern_db(l.side, tiles, out, stop)) {
+        } else if (!build_pattern_db(l.side, tiles, out, stop,
+                                     progress ? BuildProgress([&](int slides, double reached) {
+                                         progress(p, slides, reached);
+                                     })
+                                              : BuildProgress())) {
             // What was handed out keeps the entries it reads.
             if (handed_out) handed_out->unfinished = std::move(t);
             return nullptr;

@@ -30,6 +30,11 @@ struct Layout {
 // The layout the solver uses for `side` (3, 4 or 5).
 const Layout& layout(int side);
 
+// The stronger 4 x 4 layout, kept apart (see strong_table_name): one
+// partition into eight and seven tiles, looked up on the board and its
+// reflection.
+const Layout& strong_layout();
+
 // A side's tables in their serialised form: a text header naming the format,
 // the layout, the size and a checksum of the entries, then the entries of
 // each pattern in turn. The tables are read in place, so what is loaded from
@@ -51,8 +56,15 @@ struct Tables {
 // being made: it must outlive them) as soon as they are made, while the rest
 // are still being made, so that a search need not wait for them all: one
 // partition's sum is a lower bound on its own.
+// `progress`, when given, is told after each layer of each pattern's build
+// (see BuildProgress): the pattern's index, the slides, the share reached.
+using TablesProgress = std::function<void(std::size_t pattern, int slides, double reached)>;
 std::unique_ptr<Tables> build_tables(const Layout& layout, const StopFlag* stop,
-                                     const std::function<void(std::unique_ptr<Tables>)>& first_partition_made = {});
+                                     const std::function<void(std::unique_ptr<Tables>)>& first_partition_made = {},
+                                     const TablesProgress& progress = {});
+
+// The bytes of the tables of `layout` with their header: what a store keeps.
+std::size_t serialised_size(const Layout& layout);
 
 // Tables from serialised bytes, checked against `layout`. On failure, nothing,
 // and `error` says why in a few words (another format or layout, truncated,

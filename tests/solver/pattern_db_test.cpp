@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <numeric>
+#include <random>
+#include <string>
 #include <vector>
 
 #include "solver/internal.h"
@@ -76,6 +79,65 @@ TEST(SolverTables, ThreeByThreeHeuristicNeverOverestimatesAnyBoard) {
     // The tables see more than the Manhattan distance on a good share of boards.
     EXPECT_GT(above_manhattan, boards / 4);
     EXPECT_EQ(heuristic(t, tessera::solver::goal(3)), 0);
+}
+
+TEST(SolverTables, AnUnevenPartitionAndItsReflectionAreALowerBound) {
+    // The stronger 4 x 4 tables' form on 3 x 3: one partition into patterns
+    // of unequal sizes, looked up on the board and on its reflection. Never
+    // above any board's distance, and a search with it finds shortest
+    // solutions. (Not consistent: an entry is the least over the gap's
+    // regions, so a slide that shuts the gap in may raise it by more than one.)
+    const tessera::solver::testing::ThreeByThree truth;
+    detail::Layout l;
+    l.side = 3;
+    l.patterns = {{1, 2, 3, 4, 5}, {6, 7, 8}};
+    l.partitions = {{0, 1}};
+    const auto t = detail::build_tables(l, nullptr);
+    ASSERT_TRUE(t);
+    int over = 0, above_manhattan = 0;
+    for (int r = 0; r < truth.kBoards; ++r) {
+        const int d = truth.distance_of_rank(r);
+        if (d < 0) continue;
+        const Board b = truth.unrank(r);
+        const int h = heuristic(*t, b);
+        if (h > d && over++ < 5) ADD_FAILURE() << ::testing::PrintToString(b) << ": estimate " << h << ", distance " << d;
+        if (h > manhattan(b, 3)) ++above_manhattan;
+    }
+    EXPECT_EQ(over, 0);
+    EXPECT_GT(above_manhattan, truth.kBoards / 8);
+    std::mt19937 random(7);
+    for (int i = 0; i < 50; ++i) {
+        const int r = static_cast<int>(random() % truth.kBoards);
+        if (truth.distance_of_rank(r) < 0) continue;
+        detail::Budget unbounded{1LL << 40, nullptr};
+        const auto moves = detail::search(*t, truth.unrank(r), 1, 1, unbounded);
+        ASSERT_TRUE(moves);
+        EXPECT_EQ(static_cast<int>(moves->size()), truth.distance_of_rank(r));
+    }
+}
+
+TEST(SolverTables, StrongLayoutSharesOutEveryTileOnce) {
+    // Eight and seven tiles, each once, looked up on the reflection too, so
+    // that the search takes the larger of two sums; kept under a name of its
+    // own, which no side's list of tables holds (hints never read them).
+    const detail::Layout& l = detail::strong_layout();
+    EXPECT_EQ(l.side, 4);
+    EXPECT_TRUE(l.reflect);
+    ASSERT_EQ(l.partitions.size(), 1u);
+    std::vector<int> tiles;
+    for (int p : l.partitions.front()) tiles.insert(tiles.end(), l.patterns[p].begin(), l.patterns[p].end());
+    std::sort(tiles.begin(), tiles.end());
+    std::vector<int> every(15);
+    std::iota(every.begin(), every.end(), 1);
+    EXPECT_EQ(tiles, every);
+    EXPECT_EQ(l.patterns[0].size() + 1, 9u);
+    // Half a byte an entry: 16!/8! + 16!/9! placements, and a short header.
+    const std::size_t entries = std::size_t{518918400} + 57657600;
+    EXPECT_GT(tessera::solver::strong_table_bytes(), entries / 2);
+    EXPECT_LT(tessera::solver::strong_table_bytes(), entries / 2 + 1024);
+    EXPECT_LE(tessera::solver::strong_table_bytes(), tessera::solver::kMaxStrongTableBytes);
+    for (int side : {3, 4, 5})
+        for (const std::string& name : tessera::solver::table_names(side)) EXPECT_NE(name, tessera::solver::strong_table_name());
 }
 
 TEST(SolverTables, EntriesSeeTilesInEachOthersWay) {

@@ -12,7 +12,10 @@
 #include <filesystem>
 #include <iostream>
 #include <sstream>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "kit/files/whole_file.h"
 #include "solver/table_cache.h"
@@ -105,6 +108,61 @@ TEST(SolverTableForm, RefusesAnythingElseSayingWhy) {
 TEST(SolverTableForm, BuildGivesWayToStop) {
     const tessera::solver::StopFlag stop{true};
     EXPECT_FALSE(detail::build_tables(detail::layout(4), &stop));
+}
+
+// A store holding given bytes under one name, which notes what it is told.
+class OneFileStore : public tessera::solver::TableStore {
+public:
+    explicit OneFileStore(std::optional<std::string> kept) : kept_(std::move(kept)) {}
+    std::optional<std::string> load(const std::string& name) override {
+        asked.push_back(name);
+        return kept_;
+    }
+    void save(const std::string& name, std::string_view) override { saved.push_back(name); }
+    void rejected(const std::string& name, const std::string& why) override { this->why.push_back(name + ": " + why); }
+    std::vector<std::string> asked, saved, why;
+
+private:
+    std::optional<std::string> kept_;
+};
+
+TEST(SolverStrongTables, UsedOnlyWhenAStoreKeepsGoodOnes) {
+    // Nothing kept, another layout's tables, or a cut file: not used, and
+    // bytes of no use are said. Good ones would take minutes to build: the
+    // benchmark checks them (bench/solver_bench.cpp).
+    const std::string name = tessera::solver::strong_table_name();
+    struct Case {
+        const char* what;
+        std::optional<std::string> kept;
+        const char* why;  // what the store is told, or nothing
+    };
+    const std::vector<Case> cases = {
+        {"nothing kept", std::nullopt, nullptr},
+        {"the 3 x 3 tables", built_3(), "another format or layout"},
+        {"a header cut short", std::string("tessera solver tables, format 2\nside 4\n"), "truncated"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OneFileStore store(c.kept);
+        EXPECT_FALSE(tessera::solver::use_strong_tables(store));
+        EXPECT_EQ(store.asked, std::vector<std::string>{name});
+        if (c.why) {
+            ASSERT_EQ(store.why.size(), 1u);
+            EXPECT_EQ(store.why[0], name + ": " + c.why);
+        } else {
+            EXPECT_TRUE(store.why.empty());
+        }
+        EXPECT_TRUE(store.saved.empty());
+    }
+}
+
+TEST(SolverStrongTables, BuildGivesWayToStopKeepingNothing) {
+    OneFileStore store(std::nullopt);
+    const tessera::solver::StopFlag stop{true};
+    int lines_told = 0;
+    EXPECT_FALSE(tessera::solver::build_strong_tables(store, [&](const std::string&) { ++lines_told; }, &stop));
+    EXPECT_TRUE(store.saved.empty());
+    EXPECT_EQ(lines_told, 0);
 }
 
 TEST(SolverTableFolder, KeepsTablesAndReadsThemBack) {
