@@ -22,10 +22,11 @@
 // gap's long way round, which no sum of a few tiles' slides sees. Looking a
 // partition up on the dual board (the inverse permutation), a known
 // strengthening, is not a lower bound here unless the gap is home: where it
-// is not, the reversed solution is no solution. Seven- and eight-tile tables,
-// which do better, take 288 MB even at half a byte an entry. So a search
-// with no budget shares its passes among the machine's cores instead
-// (run_on_threads).
+// is not, the reversed solution is no solution. So a search with no budget
+// shares its passes among the machine's cores (run_on_threads), and
+// tessera-solve may be given stronger tables, eight and seven tiles with the
+// reflection (strong_layout), which see more of the gap's way round but take
+// 288 MB even at half a byte an entry and minutes to build: never a hint's.
 //
 // 5 x 5 is searched with the bound f = g + 1.5 h (weighted IDA*): along a
 // shortest path f stays within 1.5 times its length, so a solution is never

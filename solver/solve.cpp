@@ -140,8 +140,9 @@ std::vector<int> solve(const Board& board) {
     detail::Budget unbounded{LLONG_MAX, nullptr};
     // However long it takes, on every core: the hardest 4 x 4 boards take minutes.
     const int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    if (const detail::Tables* strong = detail::strong_tables.load(); strong && side == 4)
+    if (const detail::Tables* strong = detail::strong_tables.load(); strong && side == 4) {
         return *detail::search(*strong, board, 1, 1, unbounded, threads);
+    }
     if (side < 5) return *detail::search(detail::tables(side), board, 1, 1, unbounded, threads);
     if (auto moves = detail::weighted_5(board, detail::kWeightedBudget)) return *moves;
     return detail::reduce_5(board);

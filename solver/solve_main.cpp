@@ -37,12 +37,13 @@ constexpr const char* kUsage =
     "  --build-strong-tables\n"
     "               build stronger 4 x 4 tables, keep them beside the others and\n"
     "               stop (no boards are read). From then on every run answers\n"
-    "               4 x 4 boards with them: the farthest from the goal in seconds\n"
-    "               rather than minutes. They cost 288 MB on disk, 288 MB of\n"
-    "               memory in each run that answers a 4 x 4 board (read in about\n"
-    "               a second), and about 1.4 GB of memory and BUILD_TIME of one core\n"
-    "               to build on this project's 2-core build machine. Delete the file\n"
-    "               tables-4x4-7-8.bin to go back.\n"
+    "               4 x 4 boards with them: the farthest from the goal in\n"
+    "               seconds rather than minutes. They cost 288 MB on disk and\n"
+    "               288 MB of memory in each run that answers a 4 x 4 board\n"
+    "               (read in about a second); building them takes about 1.4 GB\n"
+    "               of memory and 6 minutes of one core on this project's\n"
+    "               2-core build machine (28 minutes when it is shared and\n"
+    "               busy). Delete tables-4x4-7-8.bin to go back.\n"
     "\n"
     "The first run builds the solver's tables (a few seconds) and keeps them in\n"
     "$XDG_CACHE_HOME/tessera/ (~/.cache/tessera/ by default) for the next runs.\n"
@@ -72,7 +73,7 @@ std::string table_folder() { return tessera::files::cache_folder(tessera::files:
 
 // Builds the stronger tables into the folder, the progress on one line of
 // standard error, rewritten as it goes.
-int build_strong_tables() {
+int build_strong_tables_into_folder() {
     namespace solver = tessera::solver;
     const std::string folder = table_folder();
     if (folder.empty()) return complain("no folder to keep the tables in (set XDG_CACHE_HOME or HOME)", 2);
@@ -204,7 +205,7 @@ int main(int argc, char** argv) {
         }
     }
 
-    if (options.build_strong) return build_strong_tables();
+    if (options.build_strong) return build_strong_tables_into_folder();
 
     // Boards are runs of non-blank lines. Each is answered when the blank
     // line (or the end) after it is read; a board longer than any board can

@@ -424,6 +424,11 @@ ReadFile read_file(const std::string& path, size_t max_bytes) {
         return file;
     }
     file.found = true;
+    // Room for the whole file at once: growing by doubling would hold a
+    // large file (the solver's stronger tables, 288 MB) twice at its peak.
+    struct stat about {};
+    if (::fstat(fd, &about) == 0 && about.st_size > 0 && static_cast<unsigned long long>(about.st_size) <= max_bytes)
+        file.bytes.reserve(static_cast<size_t>(about.st_size));
     char chunk[65536];
     for (;;) {
         const ssize_t got = ::read(fd, chunk, sizeof chunk);
