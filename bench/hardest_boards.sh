@@ -4,13 +4,20 @@
 # Korf's 100 (every length checked against the published optimum), an
 # 80-move board (one of the farthest from the goal) and the transposed goal
 # (72 moves). Wall and processor time of each run, both cores in use.
-#   bench/hardest_boards.sh STRONG_CACHE [build folder]
+#   bench/hardest_boards.sh [--strong-only] STRONG_CACHE [build folder]
 # STRONG_CACHE is an XDG cache folder whose tessera/ holds the stronger
 # tables: they take minutes to build, so they are built once, e.g.
 #   XDG_CACHE_HOME=STRONG_CACHE build/release/solver/tessera-solve --build-strong-tables
-# Without it, only the usual tables are measured.
+# Without it, only the usual tables are measured; with --strong-only, only
+# the stronger ones (the usual tables take minutes of both cores on the
+# transposed goal).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+kinds="usual strong"
+if [ "${1:-}" = --strong-only ]; then
+    kinds=strong
+    shift
+fi
 strong="${1:-}"
 build="${2:-$root/build/release}"
 data="${TESSERA_SOLVER_DATA:-$root/../shared/data}"
@@ -49,7 +56,7 @@ echo 72 > "$work/transposed.lengths"
 # The usual tables, built once before the measures.
 mkdir -p "$work/usual"
 XDG_CACHE_HOME="$work/usual" "$solve" < "$work/transposed.txt" --fast > /dev/null
-for tables in usual strong; do
+for tables in $kinds; do
     if [ "$tables" = strong ]; then
         if [ -z "$strong" ] || [ ! -f "$strong/tessera/tables-4x4-7-8.bin" ]; then
             echo "no stronger tables in '${strong}/tessera': build them with tessera-solve --build-strong-tables"

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <stdexcept>
 #include <unordered_map>
 #include <vector>
@@ -154,6 +155,23 @@ public:
     }
     // Whether any region of the placement was reached.
     bool seen(std::uint32_t rank) const { return words_[rank] != 0 || has_more_[rank]; }
+    // Marks, when a placement is first reached, the regions past its
+    // `count` as expanded, so that all_seen can tell without its regions.
+    void first_sight(std::uint32_t rank, int count) {
+        for (int r = count; r < kInWord; ++r) set(rank, r, kExpanded);
+        if (count > kInWord) {
+            // Its regions in the map too, so that it is never all_seen by its word alone.
+            for (int r = count; r < kInWord + 16; ++r) set(rank, r, kExpanded);
+        }
+    }
+    // Whether every region of a placement marked by first_sight was reached:
+    // for most of the slides looked at, which need not number the gap's
+    // region then.
+    bool all_seen(std::uint32_t rank) const {
+        constexpr Word kLow = static_cast<Word>(static_cast<Word>(~Word{0}) / 3);  // each state's low bit
+        const Word w = words_[rank];
+        return static_cast<Word>((w | (w >> 1)) & kLow) == kLow && !has_more_[rank];
+    }
     // Whether some region of the placement is in state `state` (for the word's
     // regions only; the map's are listed by more_in).
     bool word_has(std::uint32_t rank, unsigned state) const {
@@ -162,7 +180,17 @@ public:
             if ((w & 3u) == state) return true;
         return false;
     }
-    bool word_empty(std::uint32_t rank) const { return words_[rank] == 0; }
+    // Whether any of the kBlock words from `first` holds `state`: eight bytes
+    // at a time, since a layer's scan passes over every placement while few
+    // of them are in the layer.
+    static constexpr std::uint32_t kBlock = 8 / sizeof(Word);
+    bool block_has(std::uint32_t first, unsigned state) const {
+        constexpr std::uint64_t kLow = 0x5555555555555555ull;
+        std::uint64_t w = 0;
+        std::memcpy(&w, &words_[first], sizeof w);
+        const std::uint64_t x = w ^ (kLow * state);  // a state equal to `state` becomes 0
+        return (~(x | (x >> 1)) & kLow) != 0;
+    }
     const void* address(std::uint32_t rank) const { return &words_[rank]; }
     // The placements whose mapped regions include one in state `state`.
     std::vector<std::uint32_t> more_in(unsigned state) const {
@@ -230,14 +258,17 @@ bool build(std::span<const int> tiles, std::span<std::uint8_t> out, const StopFl
         std::uint32_t occupied = 0;
         for (int i = 0; i < k; ++i) occupied |= 1u << home[i];
         const std::uint32_t rank = rank_placement(home.data(), k, R);
-        states.set(rank, region_number(geo.all & ~occupied, R - 1), expanding);
+        const std::uint32_t open = geo.all & ~occupied;
+        states.first_sight(rank, regions_of(geo, open).count);
+        states.set(rank, region_number(open, R - 1), expanding);
     }
 
     // A state reached from the layer being expanded: its placement's rank,
-    // the tiles' cells (for the Manhattan distance) and its region's number.
+    // its free cells, the gap's cell and the tiles' cells (for the
+    // Manhattan distance).
     struct Successor {
-        std::uint32_t rank;
-        int region;
+        std::uint32_t rank, open;
+        int gap;
         std::array<std::uint8_t, 8> cell;
     };
     std::vector<Successor> batch;
@@ -246,14 +277,18 @@ bool build(std::span<const int> tiles, std::span<std::uint8_t> out, const StopFl
     // first, so that the cache misses overlap instead of following one another.
     const auto mark = [&](int d) {
         for (const Successor& s : batch) {
-            if (states.get(s.rank, s.region) != kUnseen) continue;
-            if (!states.seen(s.rank)) {
+            if (states.all_seen(s.rank)) continue;
+            const bool first = !states.seen(s.rank);
+            if (first) states.first_sight(s.rank, regions_of(geo, s.open).count);
+            const int region = region_number(s.open, s.gap);
+            if (states.get(s.rank, region) != kUnseen) continue;
+            if (first) {
                 // The first layer to reach a placement holds its distance.
                 const int excess = std::min((d - manhattan(s.cell.data())) / 2, 15);
                 out[s.rank >> 1] |= static_cast<std::uint8_t>(excess << ((s.rank & 1) * 4));
                 ++placed;
             }
-            states.set(s.rank, s.region, found);
+            states.set(s.rank, region, found);
         }
         batch.clear();
     };
@@ -271,7 +306,8 @@ bool build(std::span<const int> tiles, std::span<std::uint8_t> out, const StopFl
                 s.rank = rank + static_cast<std::uint32_t>(rank_step<N>(from, to, weight_at.data()));
                 std::copy(cell, cell + k, s.cell.begin());
                 s.cell[i] = static_cast<std::uint8_t>(to);
-                s.region = region_number((open | (1u << from)) & ~(1u << to), from);
+                s.open = (open | (1u << from)) & ~(1u << to);
+                s.gap = from;
                 __builtin_prefetch(states.address(s.rank));
                 __builtin_prefetch(&out[s.rank >> 1]);
                 batch.push_back(s);
@@ -296,11 +332,15 @@ bool build(std::span<const int> tiles, std::span<std::uint8_t> out, const StopFl
 
     for (int d = 1;; ++d) {
         bool any = false;
-        for (std::uint32_t rank = 0; rank < size; ++rank) {
-            if ((rank & 0xFFFF) == 0 && stop_asked(stop)) return false;
-            if (states.word_empty(rank) || !states.word_has(rank, expanding)) continue;
-            any = true;
-            expand_placement(rank, d);
+        constexpr std::uint32_t kBlock = RegionStates<Word>::kBlock;
+        for (std::uint32_t first = 0; first < size; first += kBlock) {
+            if ((first & 0xFFFF) == 0 && stop_asked(stop)) return false;
+            if (first + kBlock <= size && !states.block_has(first, expanding)) continue;
+            for (std::uint32_t rank = first; rank < std::min(size, first + kBlock); ++rank) {
+                if (!states.word_has(rank, expanding)) continue;
+                any = true;
+                expand_placement(rank, d);
+            }
         }
         for (std::uint32_t rank : states.more_in(expanding)) {
             any = true;

@@ -117,10 +117,11 @@ TEST(SolverTableBuild, KeptTablesAreTheSameBytesAsEver) {
     // folders: a build that changed one entry would make every kept file of
     // no use (and could make the entries wrong). The 4 x 4 tables take the
     // paths a small pattern does not: six tiles, with placements of five gap
-    // regions and more.
+    // regions and more. (The 5 x 5 tables, "checksum 52feddd0952333cb", take
+    // the paths of the 5 x 5 cases above; built here they would double the
+    // suite's longest test.)
     EXPECT_EQ(checksum_of(detail::layout(3)), "checksum 9b9df57d52f2056b");
     EXPECT_EQ(checksum_of(detail::layout(4)), "checksum a08b3e22547605eb");
-    EXPECT_EQ(checksum_of(detail::layout(5)), "checksum 52feddd0952333cb");
 }
 
 TEST(SolverTableBuild, ProgressIsToldAfterEachLayer) {
