@@ -5,7 +5,9 @@ library tests cover the larger sizes.
 """
 import os
 import re
+import shutil
 import subprocess
+import tempfile
 import unittest
 
 SOLVE = os.environ.get("TESSERA_SOLVE", "tessera-solve")
@@ -60,6 +62,8 @@ class Output(unittest.TestCase):
         self.assertEqual(r.returncode, 0)
         self.assertIn(b"usage: tessera-solve", r.stdout)
         self.assertIn(b"--size-only", r.stdout)
+        # What the stronger tables cost is said before anyone builds them.
+        self.assertRegex(r.stdout.decode(), r"--build-strong-tables\n(.*\n)*.*288 MB on disk")
 
 
 class Errors(unittest.TestCase):
@@ -108,6 +112,28 @@ class Errors(unittest.TestCase):
         for args in [("-x",), ("board.txt",), ("--size-only", "--bogus"), ("--\x1b[2J",)]:
             with self.subTest(args=args):
                 self.assert_refused(run(HARDEST, *args))
+
+
+class StrongTables(unittest.TestCase):
+    """The stronger 4 x 4 tables take minutes to build: only what needs no
+    build is tried here (the benchmark bench/hardest_boards.sh uses them)."""
+
+    @unittest.skipUnless(TABLES, "needs the shared tables' folder")
+    def test_damaged_ones_are_said_and_the_usual_tables_answer(self):
+        cache = tempfile.mkdtemp()
+        try:
+            shutil.copytree(TABLES, os.path.join(cache, "tessera"))
+            strong = os.path.join(cache, "tessera", "tables-4x4-7-8.bin")
+            with open(strong, "wb") as f:
+                f.write(b"not tables\n")
+            r = subprocess.run([SOLVE, "--size-only"], input=b"1 2 3 4\n5 6 7 8\n9 10 11 12\n13 14 0 15\n",
+                               capture_output=True, timeout=120, env=dict(os.environ, XDG_CACHE_HOME=cache))
+            self.assertEqual(r.returncode, 0, r.stderr)
+            self.assertEqual(r.stdout, b"1\n")
+            self.assertRegex(r.stderr.decode(), r"\Atessera-solve: the solver's tables \S*tables-4x4-7-8\.bin are of "
+                                                r"no use \(another format or layout\)[\x20-\x7e]*\n\Z")
+        finally:
+            shutil.rmtree(cache, ignore_errors=True)
 
 
 class ManyBoards(unittest.TestCase):
