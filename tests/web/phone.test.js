@@ -126,9 +126,12 @@ describe('the page on a phone', () => {
       assert.equal(await shown(page, id), false, `no ${id} on the title screen`);
     }
     const s0 = await tapGo(page);
-    for (const id of ['menu-button', 'peek-button', 'hint-button']) assert.equal(await shown(page, id), true, `${id} in a game`);
-    assert.equal(await shown(page, 'undo-button'), await page.evaluate(() => window.tessera.status.can_undo),
-                 'Undo while the program can undo, and only then');
+    for (const id of ['menu-button', 'peek-button', 'hint-button', 'undo-button']) {
+      assert.equal(await shown(page, id), true, `${id} in a game`);
+    }
+    assert.equal(await page.isDisabled('#undo-button'), !(await page.evaluate(() => window.tessera.status.can_undo)),
+                 'Undo enabled while the program can undo, and only then');
+    assert.equal(await page.getAttribute('#menu-button', 'aria-pressed'), 'false', 'Menu not pressed on the board');
     await page.waitForFunction((moves) => new RegExp(`^Earth, Easy \u00b7 ${moves} moves? \u00b7 0:0\\d$`)
       .test(document.getElementById('status-line').textContent), s0.moves);
     await shoot(page, 'portrait-game');
@@ -180,9 +183,10 @@ describe('the page on a phone', () => {
     await h.waitForState(page, (s) => s.hint_tile !== 0, 'a hint', 20000);
     await page.waitForFunction(() => /Hint/.test(document.getElementById('announcer').textContent));
 
-    // Menu brings the bar back; Save keeps the game.
+    // Menu brings the bar back, and shows itself pressed; Save keeps the game.
     await tapButton(page, 'menu-button');
     await waitForMenuBar(page, true);
+    await page.waitForFunction(() => document.getElementById('menu-button').getAttribute('aria-pressed') === 'true');
     assert.equal(await shown(page, 'peek-button'), false, 'no Peek while the menu bar is shown');
     await h.tapScreen(page, Project.x, Project.y);
     await h.waitForState(page, (s) => s.menus.some((m) => m.Open), 'the PROJECT menu');
@@ -251,7 +255,7 @@ describe('the page on a phone', () => {
     assert.equal(s.won, true, 'the hints solved the puzzle');
     await page.waitForFunction(() => window.tessera.status.won);
     const line = await page.textContent('#status-line');
-    assert.match(line, new RegExp(`solved in ${s.moves} moves?`));
+    assert.match(line, new RegExp(`solved in ${s.moves} moves? \u00b7 .* \u00b7 Tap to go on$`));
     await page.waitForFunction(() => /^Solved! Earth, Easy, solved in/.test(document.getElementById('announcer').textContent));
     await shoot(page, 'landscape-won');
     // The victory text scrolls until a tap; then the closing question.
@@ -262,6 +266,8 @@ describe('the page on a phone', () => {
     await tapButton(page, 'no-button');
     await page.waitForSelector('#again', { state: 'visible', timeout: 20000 });
     assert.match(await page.textContent('#ended-result'), new RegExp(`Earth, Easy, solved in ${s.moves} moves?`));
+    assert.match(await page.textContent('#status-line'), new RegExp(`^Earth, Easy, solved in ${s.moves} moves?`),
+                 'the status line keeps the result of the game just won');
     await shoot(page, 'landscape-ended');
     await closePage(page);
   });
@@ -293,6 +299,123 @@ describe('the page on a phone', () => {
     await closePage(page);
   });
 
+  test('keeps the controls in place, says what to do at the title, and offers Your picture after Play again', async () => {
+    const page = await phonePage();
+    await tapPlay(page);
+    await page.waitForFunction(() => document.getElementById('status-line').textContent === 'Tap GO! to deal');
+    assert.equal(await shown(page, 'picture-button'), true, 'Your picture at the title');
+    const s0 = await tapGo(page);
+    const boxes = async () => {
+      const all = {};
+      for (const id of ['menu-button', 'peek-button', 'hint-button', 'undo-button']) {
+        all[id] = await page.locator('#' + id).boundingBox();
+      }
+      return all;
+    };
+    // Undo stands beside Hint from the deal on, disabled until there is a
+    // move to take back; the first slide moves no button.
+    const before = await boxes();
+    for (const [id, box] of Object.entries(before)) assert.ok(box, `${id} shown on the board`);
+    const canUndo = await page.evaluate(() => window.tessera.status.can_undo);
+    assert.equal(await page.isDisabled('#undo-button'), !canUndo);
+    const tile = besideGap(s0);
+    await h.tapScreen(page, tile.middle.x, tile.middle.y);
+    await h.waitForState(page, (s) => s.moves === s0.moves + 1, 'the first slide');
+    await page.waitForSelector('#undo-button:enabled');
+    assert.deepEqual(await boxes(), before, 'every button where it was');
+
+    // Quit and No: the end page, its status line with no abandoned game.
+    await tapButton(page, 'menu-button');
+    await waitForMenuBar(page, true);
+    await h.tapScreen(page, Project.x, Project.y);
+    await h.waitForState(page, (s) => s.menus.some((m) => m.Open), 'the PROJECT menu');
+    await h.tapScreen(page, QuitItem.x, QuitItem.y);
+    await page.waitForSelector('#no-button', { state: 'visible', timeout: 20000 });
+    await tapButton(page, 'no-button');
+    await page.waitForSelector('#again', { state: 'visible', timeout: 20000 });
+    assert.equal(await page.textContent('#status-line'), '', 'nothing of the abandoned game');
+
+    await page.tap('#again');
+    await page.waitForFunction(() => window.tessera.running && window.tessera.runs === 2);
+    await h.waitForState(page, (s) => s.MenuVisible && s.clock_ms >= 500 && !s.GameStarted, 'the title screen again');
+    await page.waitForSelector('#picture-button', { state: 'visible' });
+    await page.waitForFunction(() => document.getElementById('status-line').textContent === 'Tap GO! to deal');
+    await closePage(page);
+  });
+
+  // A notice (a picture refused) in the panel, clear of the picture, with a
+  // Close a thumb can press; a newer one in the older one's place; gone by
+  // itself after a while, or as a game starts.
+  for (const [name, viewport] of [['portrait', h.Phone.portrait], ['landscape', h.Phone.landscape]]) {
+    test(`shows a notice in the panel and closes it by itself (${name})`, async () => {
+      const page = await phonePage(viewport);
+      await tapPlay(page);
+      const give = (file) => page.setInputFiles('#picture-file', { name: file, mimeType: 'image/png', buffer: Buffer.alloc(0) });
+      await give('first.png');
+      await page.waitForSelector('#notice', { state: 'visible' });
+      assert.match(await page.textContent('#notice-text'), /first\.png.*empty/);
+      const picture = await page.locator('#screen').boundingBox();
+      const notice = await page.locator('#notice').boundingBox();
+      const apart = notice.y >= picture.y + picture.height || notice.x >= picture.x + picture.width;
+      assert.ok(apart, `the notice clear of the picture: ${JSON.stringify({ picture, notice })}`);
+      assert.ok(notice.y + notice.height <= viewport.height && notice.x + notice.width <= viewport.width, 'on the screen');
+      const close = await page.locator('#notice-close').boundingBox();
+      assert.ok(close.width >= MinTarget && close.height >= MinTarget, `Close at least 44 x 44: ${JSON.stringify(close)}`);
+
+      await page.waitForTimeout(4000);
+      await give('second.png');
+      await page.waitForFunction(() => /second\.png/.test(document.getElementById('notice-text').textContent));
+      assert.equal(await page.locator('#notice').count(), 1, 'one notice');
+      // The newer one has its own time: it outlasts the older one's.
+      await page.waitForTimeout(5000);
+      assert.equal(await shown(page, 'notice'), true, 'the newer notice still shown');
+      await page.waitForSelector('#notice', { state: 'hidden', timeout: 6000 });
+
+      await give('third.png');
+      await page.waitForSelector('#notice', { state: 'visible' });
+      await tapGo(page);
+      assert.equal(await shown(page, 'notice'), false, 'a game closes the notice');
+      await closePage(page);
+    });
+  }
+
+  // A drag short of a third of the board's tile is a tap where it began;
+  // longer, a swipe, on the large tiles of 3 x 3 as on the small of 5 x 5.
+  test('tells a swipe from a tap by a third of the board\'s own tile, on 3 x 3 and 5 x 5', async () => {
+    const DifficultyButton = { x: 188, y: 17 };
+    const MindBoggling = { x: 209, y: 55 };
+    for (const side of [3, 5]) {
+      const page = await phonePage();
+      await tapPlay(page);
+      if (side === 5) {
+        await h.tapScreen(page, DifficultyButton.x, DifficultyButton.y);
+        await h.waitForState(page, (s) => s.menus.some((m) => m.Open), 'the DIFFICULTY menu');
+        await h.tapScreen(page, MindBoggling.x, MindBoggling.y);
+        await waitForMenuBar(page, true);
+      }
+      const s = await tapGo(page);
+      assert.equal(s.GridSize, side);
+      const canvas = await page.locator('#screen').boundingBox();
+      const third = Math.min((s.TileWidth * canvas.width) / h.ScreenWidth, (s.TileHeight * canvas.height) / h.ScreenHeight) / 3;
+      // Across the tile beside the gap, away from the gap's row: a tap
+      // there slides the tile, a swipe that way slides nothing.
+      for (const [factor, kind] of [[0.8, 'taps'], [1.25, 'swipes']]) {
+        const board = await settledBoard(page);
+        const tile = besideGap(board);
+        const start = await h.pagePoint(page, tile.middle.x, tile.middle.y);
+        const end = { x: start.x, y: start.y + (tile.middle.y < 100 ? 1 : -1) * factor * third };
+        const path = [0, 1, 2, 3, 4].map((i) => ({ x: start.x, y: start.y + ((end.y - start.y) * i) / 4 }));
+        const gestures = await page.evaluate(() => window.tessera.gestures);
+        await h.touchStrokes(page, [path]);
+        await page.waitForFunction(([taps, swipes]) => window.tessera.gestures.taps + window.tessera.gestures.swipes > taps + swipes,
+                                   [gestures.taps, gestures.swipes]);
+        const after = await page.evaluate(() => window.tessera.gestures);
+        assert.equal(after[kind], gestures[kind] + 1, `${side} x ${side}: a drag of ${factor} of a third is one of the ${kind}`);
+      }
+      await closePage(page);
+    }
+  });
+
   // However the phone is held, from the smallest screen up, the picture is
   // 4:3 and as large as it can be, and the panel is all on the screen.
   const layouts = [
@@ -321,6 +444,9 @@ describe('the page on a phone', () => {
       if (where === 'below') {
         assert.ok(Math.abs(picture.width - viewport.width) <= 1, 'the picture across the whole width');
         assert.ok(panel.y >= picture.y + picture.height, 'the panel below the picture');
+        // At the top, the panel right under it: no black band in between or above.
+        assert.ok(picture.y <= 1, `the picture at the top: ${JSON.stringify(picture)}`);
+        assert.ok(panel.y - (picture.y + picture.height) <= 16, `the panel right under the picture: ${JSON.stringify(panel)}`);
       } else {
         assert.ok(panel.x >= picture.x + picture.width, 'the panel beside the picture');
         assert.ok(picture.height >= viewport.height - 1 || panel.x + panel.width >= viewport.width - 16,
@@ -435,14 +561,18 @@ describe('the page installed and offline', () => {
                         '/tessera-solver.js', '/tessera-solver.wasm', '/manifest.webmanifest']) {
       assert.ok(files[names[0]].includes(file), `${file} is kept`);
     }
-    // Every file the build put in the page's folder, each module included, is
-    // kept (the page itself as "/"), and each but the pictures has its gzip
-    // twin; only the service worker and the icons that an installed page's
-    // launcher alone shows are not kept.
-    const launcherIcons = ['icon-512.png', 'icon-maskable-512.png'];
+    // Every file the build put in the page's folder, each module and every
+    // icon the manifest names included, is kept (the page itself as "/"),
+    // and each but the pictures has its gzip twin; only the service worker
+    // is not kept.
     const built = fs.readdirSync(h.PageDir).filter((name) => !name.endsWith('.gz') && name !== 'service-worker.js');
     assert.ok(built.filter((name) => name.endsWith('.js')).length > 10, `the page's modules are built: ${built}`);
-    for (const name of built.filter((name) => !launcherIcons.includes(name))) {
+    const manifest = JSON.parse(fs.readFileSync(path.join(h.PageDir, 'manifest.webmanifest'), 'utf8'));
+    for (const icon of manifest.icons) {
+      assert.ok(built.includes(icon.src), `${icon.src} is built`);
+      assert.ok(files[names[0]].includes('/' + icon.src), `the manifest's ${icon.src} is kept`);
+    }
+    for (const name of built) {
       const file = name === 'index.html' ? '/' : '/' + name;
       assert.ok(files[names[0]].includes(file), `${file} is kept`);
       if (!name.endsWith('.png')) assert.ok(fs.existsSync(path.join(h.PageDir, name + '.gz')), `${name} is compressed`);

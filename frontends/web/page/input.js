@@ -5,6 +5,7 @@ import { audio } from './audio.js';
 import { ButtonBit, InputKind, ModifierBit } from './contract.js';
 import { describe } from './describe.js';
 import { showMessage } from './messages.js';
+import { machine } from './read_back.js';
 import { run } from './run_state.js';
 import { AspectHeight, AspectWidth, ScreenHeight, ScreenWidth, screen, showCursor } from './screen.js';
 
@@ -164,10 +165,21 @@ function mouseEvent(event) {
 // Nothing reaches the game while a finger moves, so a swipe is no click
 // and a pinch no slide.
 const Arrows = { left: 'ArrowLeft', right: 'ArrowRight', up: 'ArrowUp', down: 'ArrowDown' };
-// A swipe moves more than a third of the smallest board's tile (5 x 5:
-// 64 x 40 screen pixels); a tap less.
-const SwipeX = 64 / 3;
-const SwipeY = 40 / 3;
+// A swipe moves more than a third of the shorter side of the board's tile
+// (3 x 3: 106 x 66 screen pixels, 5 x 5: 64 x 40), on the page as the
+// picture is shown; a tap less. With no board the smallest tile's.
+const SmallestTile = { width: 64, height: 40 };
+
+// The swipe's least length in CSS pixels, for the board on the screen now.
+export function swipeThreshold() {
+  const state = run.active ? machine.state() : null;
+  const tile = state && state.TileWidth > 0 && state.TileHeight > 0
+    ? { width: state.TileWidth, height: state.TileHeight } : SmallestTile;
+  const rect = screen.getBoundingClientRect();
+  const across = (tile.width * rect.width) / ScreenWidth;
+  const down = (tile.height * rect.height) / ScreenHeight;
+  return Math.min(across, down) / 3;
+}
 export const touch = {
   fingers: new Map(),   // pointerId -> { x, y, startX, startY } in page points
   first: null,          // the finger that began the gesture
@@ -204,7 +216,8 @@ function fingerUp(event, cancelled) {
   const rect = screen.getBoundingClientRect();
   const dx = ((finger.x - finger.startX) * ScreenWidth) / Math.max(rect.width, 1);
   const dy = ((finger.y - finger.startY) * ScreenHeight) / Math.max(rect.height, 1);
-  if (Math.abs(dx) > SwipeX || Math.abs(dy) > SwipeY) {
+  const threshold = swipeThreshold();
+  if (Math.abs(finger.x - finger.startX) > threshold || Math.abs(finger.y - finger.startY) > threshold) {
     // The way it went most, in screen pixels of the 4:3 picture.
     const across = Math.abs(dx) * AspectHeight * ScreenWidth >= Math.abs(dy) * AspectWidth * ScreenHeight;
     const way = across ? (dx > 0 ? 'right' : 'left') : (dy > 0 ? 'down' : 'up');

@@ -1,14 +1,18 @@
 // The panel beside the picture: the status line, which shows the
-// companion's title in its parts; a hidden live region that tells a screen
-// reader of a win and a hint; and buttons that do what a phone has no key or
-// button for, each shown only while it does something.
+// companion's title in its parts and what to do where the game does not say
+// it; a hidden live region that tells a screen reader of a win and a hint;
+// and buttons that do what a phone has no key or button for. The buttons of
+// one screen (the board, the menu bar) keep their places while it shows: one
+// that does nothing now is disabled, never taken away, so a second tap never
+// lands on a button that slid under the finger.
 import { ButtonBit, ModifierBit } from './contract.js';
 import { clickButton, holdPeek, input, typeKey } from './input.js';
 import { pictures } from './own_picture.js';
 import { companionOff } from './query.js';
 import { machine } from './read_back.js';
+import { closeNotice } from './messages.js';
 import { NoStatus, run } from './run_state.js';
-import { TextFrameWidth, textScreenShown } from './screen.js';
+import { TextFrameWidth, display, textScreenShown } from './screen.js';
 
 const statusLine = document.getElementById('status-line');
 const announcer = document.getElementById('announcer');
@@ -26,8 +30,14 @@ const buttons = {
 export const panel = {
   // The text screen asks the closing question "(Y/N)" and waits.
   asking: false,
-  // The result of this run's last win, for the end page.
+  // The result of the game just played, once won, for the end page; a new
+  // deal forgets it.
   lastResult: '',
+  // What the status line shows, joined, so it is built again only on a change.
+  shown: '',
+  // Whether the text screen showed when the buttons were last set (a new
+  // run's first frame may be the first that is not).
+  textShown: false,
 };
 
 // The title without the program's name, in its parts:
@@ -69,7 +79,9 @@ export function setStatus(status) {
   run.status = Object.assign({}, NoStatus, status);
   document.title = run.status.title;
   const parts = statusParts(run.status.title);
-  if (parts.join() !== statusParts(before.title).join() && !panel.asking) showStatusLine(parts);
+  if (run.status.game_on && !before.game_on) closeNotice();
+  if (before.won && !run.status.won && run.status.game_on) panel.lastResult = '';
+  refreshStatusLine();
   if (run.status.won && !before.won) {
     panel.lastResult = parts.join(', ');
     announce('Solved! ' + panel.lastResult);
@@ -81,36 +93,71 @@ export function setStatus(status) {
   updateControls();
 }
 
-// A frame was shown: the text screen may have come to ask its question, or
-// have gone.
-export function frameShown(width) {
-  const asking = width === TextFrameWidth && /\(Y\/N\)/.test(machine.text() || '');
-  if (asking === panel.asking) return;
-  panel.asking = asking;
-  updateControls();
-  showStatusLine(asking ? ['Print out an order form?'] : statusParts(run.status.title));
+// What the status line says now: the closing question while the text
+// screen asks it; at the title, where GO! deals, how to deal (a finger taps,
+// a mouse clicks or F2 is pressed); under a won game, that a tap ends the
+// victory text; otherwise the companion's title.
+export function statusLineParts() {
+  if (panel.asking) return ['Print out an order form?'];
+  const status = run.status;
+  const parts = statusParts(status.title);
+  if (!run.active || companionOff || textScreenShown()) return parts;
+  const finger = !display.cursorShown;
+  if (!status.game_on) return [finger ? 'Tap GO! to deal' : 'Click GO! or press F2'];
+  if (status.won) return parts.concat([finger ? 'Tap to go on' : 'Click to go on']);
+  return parts;
 }
 
-// Each button shows while it does something: Menu during a game, Peek and
-// Hint on its board, Undo when there is a move to take back, Yes and No
-// while the closing screen asks, Your picture with the menu bar (where the
-// picture is chosen) and Built-in pictures there too while an own picture
-// is in use. Without the companion nothing tells the page whether a game is
-// on: Menu is there all along (the right button, which does nothing before
-// a game), and there are no own pictures.
+function refreshStatusLine() {
+  const parts = statusLineParts();
+  if (parts.join('\n') === panel.shown) return;
+  panel.shown = parts.join('\n');
+  showStatusLine(parts);
+}
+
+// A frame was shown: the text screen may have come to ask its question, or
+// have gone, or a finger or a mouse may have become the input.
+export function frameShown(width) {
+  const asking = width === TextFrameWidth && /\(Y\/N\)/.test(machine.text() || '');
+  const textShown = width === TextFrameWidth;
+  if (asking !== panel.asking || textShown !== panel.textShown) {
+    panel.asking = asking;
+    updateControls();
+  }
+  if (companionOff && run.active && !textShown) showMenuPressed(Boolean((machine.state() || {}).MenuVisible));
+  refreshStatusLine();
+}
+
+// The buttons by screen. On the board: Menu, Peek, Hint and Undo, Undo
+// disabled while there is no move to take back. With the menu bar: Menu
+// (pressed, as the bar is shown during a game), Your picture (where the
+// picture is chosen, the title's bar included) and Built-in pictures,
+// disabled while no own picture is in use. Yes and No while the closing
+// screen asks. Without the companion nothing tells the page whether a game
+// is on: Menu is there all along (the right button, which does nothing
+// before a game), and there are no own pictures.
 export function updateControls() {
   const status = run.status;
-  const graphics = run.active && !panel.asking && !textScreenShown();
+  panel.textShown = textScreenShown();
+  const graphics = run.active && !panel.asking && !panel.textShown;
   const play = graphics && status.board_play;
   buttons.menu.hidden = !(graphics && (status.game_on || companionOff));
   buttons.peek.hidden = !play;
   buttons.hint.hidden = !play;
-  buttons.undo.hidden = !(play && status.can_undo);
+  buttons.undo.hidden = !play;
+  buttons.undo.disabled = !status.can_undo;
   buttons.yes.hidden = !(run.active && panel.asking);
   buttons.no.hidden = !(run.active && panel.asking);
   buttons.picture.hidden = !(graphics && !play && !companionOff);
-  buttons.builtIn.hidden = buttons.picture.hidden || !pictures.inUse;
+  buttons.builtIn.hidden = buttons.picture.hidden;
+  buttons.builtIn.disabled = !pictures.inUse;
+  if (!companionOff) showMenuPressed(status.game_on && !status.board_play);
   if (!play) setPeek(false);
+}
+
+function showMenuPressed(barShown) {
+  const pressed = barShown ? 'true' : 'false';
+  if (buttons.menu.getAttribute('aria-pressed') !== pressed) buttons.menu.setAttribute('aria-pressed', pressed);
 }
 
 function setPeek(on) {
@@ -125,10 +172,13 @@ export function panelForNewRun() {
   panel.lastResult = '';
 }
 
-// The run ended: the status line shows the last title again and the buttons go.
+// The run ended: the status line shows the result of the game just played
+// when it was won, else nothing (an abandoned game's count is no news); the
+// buttons go.
 export function panelAtEnd() {
   panel.asking = false;
-  showStatusLine(statusParts(run.status.title));
+  panel.shown = panel.lastResult;
+  showStatusLine(panel.lastResult ? [panel.lastResult] : []);
   peekPress.id = null;
   updateControls();
 }
