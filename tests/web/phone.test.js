@@ -255,7 +255,11 @@ describe('the page on a phone', () => {
     assert.equal(s.won, true, 'the hints solved the puzzle');
     await page.waitForFunction(() => window.tessera.status.won);
     const line = await page.textContent('#status-line');
-    assert.match(line, new RegExp(`solved in ${s.moves} moves? \u00b7 .* \u00b7 Tap to go on$`));
+    assert.match(line, new RegExp(`^Tap to go on \u00b7 Earth, Easy \u00b7 solved in ${s.moves} moves?\\b`));
+    const lineBox = await page.locator('#status-line').boundingBox();
+    const tapWords = await page.locator('#status-line .part').first().boundingBox();
+    assert.ok(tapWords.y >= lineBox.y && tapWords.y + tapWords.height <= lineBox.y + lineBox.height + 0.5,
+              `"Tap to go on" not cut off: ${JSON.stringify({ lineBox, tapWords })}`);
     await page.waitForFunction(() => /^Solved! Earth, Easy, solved in/.test(document.getElementById('announcer').textContent));
     await shoot(page, 'landscape-won');
     // The victory text scrolls until a tap; then the closing question.

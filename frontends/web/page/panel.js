@@ -103,8 +103,9 @@ export function statusLineParts() {
   const parts = statusParts(status.title);
   if (!run.active || companionOff || textScreenShown()) return parts;
   const finger = !display.cursorShown;
+  // First, where a long result cut short at the foot still shows it.
+  if (status.won) return [finger ? 'Tap to go on' : 'Click to go on'].concat(parts);
   if (!status.game_on) return [finger ? 'Tap GO! to deal' : 'Click GO! or press F2'];
-  if (status.won) return parts.concat([finger ? 'Tap to go on' : 'Click to go on']);
   return parts;
 }
 
