@@ -51,6 +51,10 @@ void Companion::observe(const GameView& view, int64_t now_ns) {
     view_ = view;
     now_ns_ = now_ns;
     watch_.observe(view, now_ns);
+    if (watch_.deals() != seen_deals_) {
+        seen_deals_ = watch_.deals();
+        shown_picture_names_ = picture_names_;
+    }
     if (watch_.board_changes() != seen_changes_) {
         seen_changes_ = watch_.board_changes();
         changed_ns_ = now_ns;
@@ -364,7 +368,8 @@ std::string Companion::title(int64_t now_ns) const {
     facts.thinking = thinking_ && watch_.game_on();
     facts.near_shortest = hint_showing(now_ns) && !hint_shortest_;
     facts.picture = watch_.picture();
-    if (facts.picture >= 0 && facts.picture < static_cast<int>(picture_names_.size())) facts.picture_name = picture_names_[facts.picture];
+    if (facts.picture >= 0 && facts.picture < static_cast<int>(shown_picture_names_.size()))
+        facts.picture_name = shown_picture_names_[facts.picture];
     facts.side = watch_.side();
     facts.moves = watch_.moves();
     facts.time_ms = watch_.time_ns(now_ns) / NsPerMs;

@@ -211,6 +211,11 @@ private:
     std::optional<HintAnswer> measured_;     // its answer
 
     std::array<std::string, 4> picture_names_;  // the player's own pictures'
+    // The names as they were at the last deal: a picture replaced (or put
+    // back) shows from its next showing, so the title names the one the
+    // board shows until then.
+    std::array<std::string, 4> shown_picture_names_;
+    uint64_t seen_deals_ = 0;
 
     // The result of the last win, for the title, once its records are dealt with.
     void take_records();

@@ -38,6 +38,7 @@ void GameWatch::observe(const GameView& view, int64_t now_ns) {
             won_ns_ = now_ns;
         }
     } else {
+        ++deals_;
         dealt_ = true;
         won_ = false;
         new_win_ = false;

@@ -62,6 +62,9 @@ public:
     // Counts every change of the board seen: a hint for an older count is
     // stale.
     uint64_t board_changes() const { return changes_; }
+    // Counts the deals seen (every change that is no move of the player's):
+    // the game shows its picture afresh at each.
+    uint64_t deals() const { return deals_; }
     // True once for each win, right after the winning move was seen.
     bool take_new_win();
 
@@ -84,6 +87,7 @@ private:
     uint8_t picture_ = 0;
     int side_ = 0;
     uint64_t changes_ = 0;
+    uint64_t deals_ = 0;
 };
 
 }  // namespace tessera::companion

@@ -361,6 +361,28 @@ TEST_F(CompanionTest, TheTitleFollowsTheGame) {
     EXPECT_NE(companion->title(next), companion->title(next - 1));
 }
 
+// A picture replaced, or put back, shows from the next deal: until then the
+// title names the one the board shows, a slide changing nothing of that.
+TEST_F(CompanionTest, TheTitleNamesThePictureOnTheBoardUntilTheNextDeal) {
+    const auto title_starts = [this](const std::string& start) {
+        const std::string title = companion->title(game.now_ns);
+        EXPECT_EQ(title.rfind(start, 0), 0u) << title;
+    };
+    deal();
+    title_starts("Tessera - Earth, Easy - 0 moves");
+    companion->set_picture_name(1, "tiles.png");
+    title_starts("Tessera - Earth, Easy - 0 moves");
+    game.deal(3, {6, 5});
+    title_starts("Tessera - tiles.png, Easy - 0 moves");
+    // Built-in pictures: the photo stays on the board through a slide.
+    companion->set_picture_name(1, "");
+    companion->key_down(Up);
+    answer_press();
+    title_starts("Tessera - tiles.png, Easy - 1 move");
+    game.deal(3, {6, 5});
+    title_starts("Tessera - Earth, Easy - 0 moves");
+}
+
 TEST_F(CompanionTest, AHintPastItsBudgetIsCalledNearShortest) {
     Options options;
     options.solve = [](const Numbers& board, const StopFlag&) {

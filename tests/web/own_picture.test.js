@@ -221,13 +221,14 @@ describe('the player\'s own picture in the page', () => {
     const page = await h.openPage(shared.browser, shared.server.url, { context });
     await titleScreen(page);
     assert.equal(await page.isVisible('#picture-button'), true, 'Your picture with the menu bar');
-    assert.equal(await page.isVisible('#built-in-button'), false, 'no Built-in pictures while they are in use');
+    assert.equal(await page.isVisible('#built-in-button'), true, 'Built-in pictures in its place with the menu bar');
+    assert.equal(await page.isDisabled('#built-in-button'), true, 'and disabled while they are in use');
 
     const notices = await page.evaluate(() => window.tessera.pictureNotices);
     await choose(page, { name: 'tiles.png', mimeType: 'image/png', buffer: await quartersPng(page) });
     assert.match(await nextPictureNotice(page, notices), /^tiles\.png takes the place of Earth/);
     assert.equal(await page.evaluate(() => window.tessera.ownPictureInUse), true);
-    await page.waitForSelector('#built-in-button', { state: 'visible' });
+    await page.waitForSelector('#built-in-button:enabled');
     assert.deepEqual(await keptNames(page), ['picture-1.name', 'picture-1.pcx']);
     await assertFixtureBoard(page, 'tiles.png');
     assert.equal(await page.isVisible('#picture-button'), false, 'no Your picture on the board');
@@ -238,10 +239,15 @@ describe('the player\'s own picture in the page', () => {
     await assertFixtureBoard(page, 'tiles.png');
 
     await page.keyboard.press('Escape');
-    await page.waitForSelector('#built-in-button', { state: 'visible' });
+    await page.waitForSelector('#built-in-button:enabled');
     await page.click('#built-in-button');
     await page.waitForFunction(() => !window.tessera.ownPictureInUse, null, { timeout: Soon });
-    assert.equal(await page.isVisible('#built-in-button'), false);
+    assert.equal(await page.isDisabled('#built-in-button'), true);
+    // Earth comes back from the next deal: until then the board shows the
+    // player's picture, and the title and the status line name it.
+    await page.waitForTimeout(500);
+    assert.match(await page.evaluate(() => document.title), /^Tessera - tiles\.png, Easy - /);
+    assert.match(await page.textContent('#status-line'), /tiles\.png, Easy/);
     for (let i = 0; i < 50 && (await keptNames(page)).length > 0; i += 1) await page.waitForTimeout(100);
     assert.deepEqual(await keptNames(page), [], 'the storage let the picture go');
 

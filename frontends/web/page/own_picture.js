@@ -7,7 +7,7 @@
 import { InputKind, NameRoomBytes } from './contract.js';
 import { describe } from './describe.js';
 import { queueInput } from './input.js';
-import { showNotice } from './messages.js';
+import { closeNotice, showNotice } from './messages.js';
 import { companionOff } from './query.js';
 import { run } from './run_state.js';
 import { AspectHeight, AspectWidth } from './screen.js';
@@ -149,6 +149,8 @@ pictureChooser.addEventListener('change', () => {
   if (file) givePicture(file);
 });
 document.getElementById('built-in-button').addEventListener('click', () => {
+  // A refusal of an own picture is old news once they are given up.
+  closeNotice();
   queueInput({ kind: InputKind.BuiltInPictures });
 });
 // A file dragged over the page may be dropped anywhere on it.

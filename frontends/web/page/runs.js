@@ -13,6 +13,7 @@ import { printer } from './printer.js';
 import { companionEnvironment, gameArguments } from './query.js';
 import { machine } from './read_back.js';
 import { run } from './run_state.js';
+import { followTextScreen, screenLines } from './screen_text.js';
 import { hints } from './solver_broker.js';
 import { fillFolders, storage } from './storage.js';
 
@@ -138,6 +139,7 @@ export function ended(code) {
   endedLines.textContent = leftLines;
   endedLines.hidden = !leftLines;
   panelAtEnd();
+  followTextScreen();
   endedLayer.hidden = false;
   againButton.focus();
 }
@@ -147,11 +149,4 @@ function leftToRead(code) {
   const module = run.instance;
   if (!module || !run.finalState || run.finalState.mode !== 'text') return false;
   return code !== 0 || module._web_text_left_to_read() !== 0;
-}
-
-// The text screen's lines with what they hold, blank ones before and after
-// left out.
-function screenLines(text) {
-  return String(text || '').split('\n').map((line) => line.replace(/\s+$/, ''))
-    .join('\n').replace(/^\n+/, '').replace(/\n+$/, '');
 }

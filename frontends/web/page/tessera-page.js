@@ -24,6 +24,7 @@ import { machine } from './read_back.js';
 import { run } from './run_state.js';
 import { ended, prepare, startRun } from './runs.js';
 import { canvasRgb, display, layout, showFrame } from './screen.js';
+import { followTextScreen } from './screen_text.js';
 import { hints } from './solver_broker.js';
 import { records, storage } from './storage.js';
 import './cp437.js';
@@ -41,6 +42,7 @@ const page = checkedPage({
   showFrame: (rgba, width, height, letterbox) => {
     showFrame(rgba, width, height, letterbox);
     frameShown(width);
+    followTextScreen();
   },
   soundAvailable: () => audio.available(),
   startSound: (samples, rate) => audio.start(samples, rate),
