@@ -335,9 +335,31 @@ describe('the page on a phone', () => {
     await h.waitForState(page, (s) => s.menus.some((m) => m.Open), 'the PROJECT menu');
     await h.tapScreen(page, QuitItem.x, QuitItem.y);
     await page.waitForSelector('#no-button', { state: 'visible', timeout: 20000 });
+    // The closing screen's lines as page text under the panel: the same
+    // lines, in type large enough to read, wrapped rather than cut, with Yes
+    // and No where they were.
+    await page.waitForSelector('#screen-text', { state: 'visible' });
+    const screenLines = (await page.evaluate(() => window.tessera.text())).split('\n').map((line) => line.trimEnd())
+      .filter((line) => line !== '');
+    const pageText = await page.textContent('#screen-text');
+    assert.deepEqual(pageText.split('\n').filter((line) => line !== ''), screenLines, 'the text screen\'s lines');
+    assert.match(pageText, /order form\? \(Y\/N\):/);
+    const look = await page.evaluate(() => {
+      const text = document.getElementById('screen-text');
+      const style = getComputedStyle(text);
+      return { fontSize: parseFloat(style.fontSize), select: style.userSelect, wraps: text.scrollWidth <= text.clientWidth };
+    });
+    assert.ok(look.fontSize >= 14, `readable type: ${look.fontSize}px`);
+    assert.equal(look.select, 'text', 'the lines can be selected');
+    assert.equal(look.wraps, true, 'long lines wrap');
+    const text = await page.locator('#screen-text').boundingBox();
+    const controls = await page.locator('#controls').boundingBox();
+    assert.ok(text.y >= controls.y + controls.height, 'under the panel\'s buttons');
+    assert.equal(await shown(page, 'yes-button'), true);
     await tapButton(page, 'no-button');
     await page.waitForSelector('#again', { state: 'visible', timeout: 20000 });
     assert.equal(await page.textContent('#status-line'), '', 'nothing of the abandoned game');
+    assert.equal(await shown(page, 'screen-text'), false, 'the end page has the lines left to read');
 
     await page.tap('#again');
     await page.waitForFunction(() => window.tessera.running && window.tessera.runs === 2);
