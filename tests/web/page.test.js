@@ -260,10 +260,10 @@ describe('the page through what a browser does to it', () => {
       const page = await titlePage({ init });
       await page.waitForSelector('#notice', { state: 'visible' });
       assert.match(await page.textContent('#notice'), /keeps no storage/);
-      await startGame(page);
-      await slideNextToGap(page);
       await page.click('#notice-close');
       assert.equal(await page.isVisible('#notice'), false);
+      await startGame(page);
+      await slideNextToGap(page);
       await closePage(page);
     });
   }
