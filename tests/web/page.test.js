@@ -195,7 +195,12 @@ describe('the page through what a browser does to it', () => {
     const box = await page.locator('#screen').boundingBox();
     assert.ok(Math.abs(box.width - 500) <= 1, `fills the width: ${box.width}`);
     assert.ok(Math.abs(box.width / box.height - 4 / 3) < 0.01, `canvas shape ${box.width} x ${box.height}`);
-    assert.ok(box.y > 0, 'letterboxed above and below');
+    // Upright, the picture at the top and the panel right under it, the
+    // rest of the height below them.
+    assert.ok(box.y <= 1, `at the top: ${box.y}`);
+    const panel = await page.locator('#panel').boundingBox();
+    assert.ok(panel.y >= box.y + box.height && panel.y - (box.y + box.height) <= 16, 'the panel right under it');
+    assert.ok(panel.y + panel.height < 900 - 100, 'room left below');
     await h.clickScreen(page, Project.x, Project.y);
     await h.waitForState(page, (s) => s.menus.some((m) => m.Open && m.Key === ProjectMenuKey), 'the PROJECT menu');
     await closePage(page);
