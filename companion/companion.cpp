@@ -307,6 +307,10 @@ Status Companion::status(int64_t now_ns) const {
     status.title = title(now_ns);
     status.peek = peeking();
     status.hint_tile = hint_showing(now_ns) ? hint_tile_ : 0;
+    if (watch_.showing()) {
+        status.side = board_side(view_);
+        status.tiles = board_numbers(view_);
+    }
     status.thinking = thinking_;
     status.near_shortest = status.hint_tile != 0 && !hint_shortest_;
     status.records_path = records_.path();
@@ -358,6 +362,7 @@ StatusKey Companion::status_key(int64_t now_ns) const {
     key.seconds = watch_.time_ns(now_ns) / NsPerSecond;
     key.records_awaited = records_awaited_;
     key.records_busy = records_busy_;
+    key.board_changes = watch_.board_changes();
     return key;
 }
 

@@ -88,6 +88,11 @@ struct Status {
     std::string title;
     bool peek = false;       // the whole picture is shown over the board
     int hint_tile = 0;       // the tile outlined as the next move, 0 for none
+    // The board of the game shown, row by row: each tile by its home place in
+    // the whole picture (1 top left, in reading order), 0 for the gap; empty
+    // with side 0 while no game is shown.
+    int side = 0;
+    std::vector<int> tiles;
     bool thinking = false;   // the solver is working on a hint
     bool near_shortest = false;  // the outlined move is of a way not known to be shortest
     std::string records_path;
@@ -101,6 +106,7 @@ struct StatusKey {
     bool near_shortest = false, measured = false, peek = false;
     int picture = 0, side = 0, moves = 0, hint_tile = 0;
     int64_t seconds = 0;
+    uint64_t board_changes = 0;  // the board told beside the title, as it is now
     bool can_undo = false, counts = true;
     bool records_awaited = false, records_busy = false;
     bool operator==(const StatusKey&) const = default;

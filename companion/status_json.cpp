@@ -11,6 +11,18 @@ void write_status(files::JsonWriter& out, const Status& status) {
     out.key("title").text(status.title);
     out.key("peek").boolean(status.peek);
     out.key("hint_tile").number(status.hint_tile);
+    // Rows of home numbers, as a player reads the board (the dump's "board" is
+    // the game's own cells, column by column).
+    out.key("side").number(status.side);
+    out.key("tiles").begin_array();
+    const size_t side = status.side > 0 ? static_cast<size_t>(status.side) : 0;
+    for (size_t row = 0; side > 0 && row * side < status.tiles.size(); ++row) {
+        out.begin_array();
+        for (size_t at = row * side; at < (row + 1) * side && at < status.tiles.size(); ++at)
+            out.number(status.tiles[at]);
+        out.end_array();
+    }
+    out.end_array();
     out.key("thinking").boolean(status.thinking);
     out.key("can_undo").boolean(status.can_undo);
     out.key("records_file").text(status.records_path);

@@ -11,8 +11,9 @@
 namespace tessera::companion {
 
 // The status as members of the object that is open: moves, time_ms, game_on,
-// board_play, won, title, peek, hint_tile, thinking, can_undo, records_file
-// and records (an array of { picture, size, moves, time_ms }).
+// board_play, won, title, peek, hint_tile, side and tiles (the board's rows of
+// home numbers, 0 for the gap), thinking, can_undo, records_file and records
+// (an array of { picture, size, moves, time_ms }).
 void write_status(files::JsonWriter& out, const Status& status);
 
 // The same as one JSON object on one line.

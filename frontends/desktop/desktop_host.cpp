@@ -214,7 +214,11 @@ void DesktopHost::deliver(const TimedInput& input) {
 }
 
 void DesktopHost::set_title(const std::string& title) {
-    if (SDL_Window* window = SDL_GetWindowFromID(window_.window_id())) SDL_SetWindowTitle(window, title.c_str());
+    if (title == title_) return;
+    if (SDL_Window* window = SDL_GetWindowFromID(window_.window_id())) {
+        SDL_SetWindowTitle(window, title.c_str());
+        title_ = title;
+    }
 }
 
 // ---------------------------------------------------------------- frames

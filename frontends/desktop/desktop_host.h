@@ -123,6 +123,7 @@ private:
     kit::core::RgbaFrame frame_;
     std::string screenshot_folder_;
     std::string window_place_file_;
+    std::string title_;  // as last set: the companion tells it again with each change of the board
     int64_t audio_check_wall_ns_ = -1;  // when settle_audio wants to run again
     std::function<void(const std::string&)> take_dropped_;
 };

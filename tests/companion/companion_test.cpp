@@ -383,6 +383,30 @@ TEST_F(CompanionTest, TheTitleNamesThePictureOnTheBoardUntilTheNextDeal) {
     title_starts("Tessera - Earth, Easy - 0 moves");
 }
 
+// The page reads the board out from the status: rows of home numbers, told
+// again whenever the board changes, a shuffle's move included.
+TEST_F(CompanionTest, TheStatusHoldsTheBoardShownByHomeNumbers) {
+    EXPECT_EQ(companion->status(game.now_ns).side, 0);
+    EXPECT_TRUE(companion->status(game.now_ns).tiles.empty());
+    deal();
+    Status status = companion->status(game.now_ns);
+    EXPECT_EQ(status.side, 3);
+    // 6 and then 5 slid out of the solved board.
+    EXPECT_EQ(status.tiles, (std::vector<int>{1, 2, 3, 4, 0, 5, 7, 8, 6}));
+    const StatusKey before = companion->status_key(game.now_ns);
+    game.jump(2);
+    EXPECT_NE(companion->status_key(game.now_ns), before);
+    status = companion->status(game.now_ns);
+    EXPECT_EQ(status.tiles, game.numbers());
+    EXPECT_EQ(status.moves, 0);
+    // A chosen picture ends the game: no board to tell.
+    game.view.GameStarted = false;
+    game.view.MenuVisible = true;
+    game.step();
+    EXPECT_EQ(companion->status(game.now_ns).side, 0);
+    EXPECT_TRUE(companion->status(game.now_ns).tiles.empty());
+}
+
 TEST_F(CompanionTest, AHintPastItsBudgetIsCalledNearShortest) {
     Options options;
     options.solve = [](const Numbers& board, const StopFlag&) {

@@ -101,6 +101,29 @@ TEST(Dump, ThePagesStatusIsTheSameRecordOnOneLine) {
     EXPECT_EQ(page["game_on"], false);
 }
 
+// The board goes to the page as rows of home numbers; a board that does not
+// fill its side gives what it has, and none without a side.
+TEST(Dump, ThePagesStatusHoldsTheBoardAsRows) {
+    const struct {
+        int side;
+        std::vector<int> tiles;
+        Json rows;
+    } cases[] = {
+        {0, {}, Json::array()},
+        {3, {1, 2, 3, 4, 0, 5, 7, 8, 6}, Json{{1, 2, 3}, {4, 0, 5}, {7, 8, 6}}},
+        {4, {1, 2, 3, 4, 5, 6}, Json{{1, 2, 3, 4}, {5, 6}}},
+        {0, {1, 2, 0}, Json::array()},
+    };
+    for (const auto& c : cases) {
+        companion::Status status;
+        status.side = c.side;
+        status.tiles = c.tiles;
+        const Json page = Json::parse(companion::status_json(status));
+        EXPECT_EQ(page["side"], c.side);
+        EXPECT_EQ(page["tiles"], c.rows) << c.side;
+    }
+}
+
 std::string screen_with(std::initializer_list<std::pair<int, std::string>> rows) {
     std::string screen(kit::core::TextColumns * kit::core::TextRows, ' ');
     for (auto& [row, text] : rows) screen.replace(static_cast<size_t>(row * kit::core::TextColumns), text.size(), text);

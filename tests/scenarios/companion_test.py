@@ -433,7 +433,7 @@ class CompanionOff(unittest.TestCase):
     SHOTS = ["a.png", "b.png", "c.png"]
     DUMPS = ["a.json", "b.json", "c.json", "d.json"]
     COMPANION_FIELDS = {"moves", "time_ms", "game_on", "board_play", "won", "title", "peek", "hint_tile",
-                        "thinking", "can_undo", "records_file", "records"}
+                        "side", "tiles", "thinking", "can_undo", "records_file", "records"}
 
     @classmethod
     def setUpClass(cls):
