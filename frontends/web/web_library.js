@@ -117,8 +117,9 @@ mergeInto(LibraryManager.library, {
   // as a JSON object (companion/status_json.h), of which the page reads
   // title, game_on, board_play (a game is on and its board shown: the menu
   // bar hidden, no menu open), thinking, won, hint_tile (the tile outlined,
-  // 0 for none) and can_undo. A status the page
-  // cannot read is left out, so the page keeps the last one it had.
+  // 0 for none), can_undo, moves, side and tiles (the board's rows of home
+  // numbers) and menu. A status the page cannot read is left out, so the
+  // page keeps the last one it had.
   web_set_status: function(json) {
     var text = UTF8ToString(json);
     var status;

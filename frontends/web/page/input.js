@@ -275,15 +275,31 @@ function modifierBits(event) {
          (event.metaKey ? ModifierBit.MetaBit : 0);
 }
 
-// Enter and Space on a button of the page press it; every other key, and
-// those elsewhere, are the game's.
+// Enter and Space on a button or link of the page press it; every other
+// key, and those elsewhere, are the game's, but for the page's own.
 function buttonKey(event) {
-  return (event.key === 'Enter' || event.key === ' ') && event.target instanceof HTMLButtonElement;
+  return (event.key === 'Enter' || event.key === ' ') &&
+         (event.target instanceof HTMLButtonElement || event.target instanceof HTMLAnchorElement);
 }
+
+// The page's own keys (focus.js): the judge says 'page' for a key the page
+// takes, 'browser' for one it leaves to the browser, null for the game's.
+let keyOwner = () => null;
+export function keepKeys(judge) {
+  keyOwner = judge;
+}
+// Keys the page took, until they are let go: their release is not the game's either.
+const keptDown = new Set();
 
 window.addEventListener('keydown', (event) => {
   audio.revive();
   if (!run.active || event.isComposing || buttonKey(event)) return;
+  const owner = keyOwner(event);
+  if (owner) {
+    keptDown.add(event.code);
+    if (owner === 'page') event.preventDefault();
+    return;
+  }
   queueInput({ kind: InputKind.KeyPressed, code: event.code || '', key: event.key || '',
                modifiers: modifierBits(event) });
   // The game's keys stay in the game (Space would scroll, Tab move the
@@ -292,11 +308,12 @@ window.addEventListener('keydown', (event) => {
 });
 // A key let go reaches only the companion (Tab peeks while held).
 window.addEventListener('keyup', (event) => {
-  if (!run.active || event.isComposing || buttonKey(event)) return;
+  if (keptDown.delete(event.code) || !run.active || event.isComposing || buttonKey(event)) return;
   queueInput({ kind: InputKind.KeyReleased, code: event.code || '', key: event.key || '',
                modifiers: modifierBits(event) });
 });
 // The window losing the keyboard: a key held now is never seen going up.
 window.addEventListener('blur', () => {
+  keptDown.clear();
   if (run.active) queueInput({ kind: InputKind.KeyReleased, code: 'Tab', key: 'Tab', modifiers: 0 });
 });

@@ -1,11 +1,13 @@
 // The panel beside the picture: the status line, which shows the
 // companion's title in its parts and what to do where the game does not say
-// it; a hidden live region that tells a screen reader of a win and a hint;
-// and buttons that do what a phone has no key or button for. The buttons of
+// it; and buttons that do what a phone has no key or button for. The buttons of
 // one screen (the board, the menu bar) keep their places while it shows: one
 // that does nothing now is disabled, never taken away, so a second tap never
 // lands on a button that slid under the finger.
+// What is news in the status is told to a screen reader (announcer.js).
+import { ClosingQuestion, announceBoard, announceQuestion, announceStatus, announcerForNewRun } from './announcer.js';
 import { ButtonBit, ModifierBit } from './contract.js';
+import { focusAfterChange } from './focus.js';
 import { clickButton, holdPeek, input, typeKey } from './input.js';
 import { pictures } from './own_picture.js';
 import { companionOff } from './query.js';
@@ -15,12 +17,12 @@ import { NoStatus, run } from './run_state.js';
 import { TextFrameWidth, display, textScreenShown } from './screen.js';
 
 const statusLine = document.getElementById('status-line');
-const announcer = document.getElementById('announcer');
 const buttons = {
   menu: document.getElementById('menu-button'),
   peek: document.getElementById('peek-button'),
   hint: document.getElementById('hint-button'),
   undo: document.getElementById('undo-button'),
+  describe: document.getElementById('describe-button'),
   yes: document.getElementById('yes-button'),
   no: document.getElementById('no-button'),
   picture: document.getElementById('picture-button'),
@@ -67,12 +69,6 @@ export function showStatusLine(parts) {
   statusLine.appendChild(line);
 }
 
-function announce(text) {
-  // The same words again are still news: the region is emptied first.
-  announcer.textContent = '';
-  setTimeout(() => { announcer.textContent = text; }, 50);
-}
-
 // What the program said of itself (web_set_status).
 export function setStatus(status) {
   const before = run.status;
@@ -82,14 +78,8 @@ export function setStatus(status) {
   if (run.status.game_on && !before.game_on) closeNotice();
   if (before.won && !run.status.won && run.status.game_on) panel.lastResult = '';
   refreshStatusLine();
-  if (run.status.won && !before.won) {
-    panel.lastResult = parts.join(', ');
-    announce('Solved! ' + panel.lastResult);
-  } else if (run.status.hint_tile && run.status.hint_tile !== before.hint_tile) {
-    announce('Hint: the outlined tile slides next.');
-  } else if (run.status.thinking && !before.thinking) {
-    announce('Thinking about a hint.');
-  }
+  if (run.status.won && !before.won) panel.lastResult = parts.join(', ');
+  announceStatus(before, run.status, panel.lastResult);
   updateControls();
 }
 
@@ -98,7 +88,7 @@ export function setStatus(status) {
 // a mouse clicks or F2 is pressed); under a won game, that a tap ends the
 // victory text; otherwise the companion's title.
 export function statusLineParts() {
-  if (panel.asking) return ['Print out an order form?'];
+  if (panel.asking) return [ClosingQuestion];
   const status = run.status;
   const parts = statusParts(status.title);
   if (!run.active || companionOff || textScreenShown()) return parts;
@@ -124,13 +114,15 @@ export function frameShown(width) {
   if (asking !== panel.asking || textShown !== panel.textShown) {
     panel.asking = asking;
     updateControls();
+    if (asking) announceQuestion();
   }
   if (companionOff && run.active && !textShown) showMenuPressed(Boolean((machine.state() || {}).MenuVisible));
   refreshStatusLine();
 }
 
 // The buttons by screen. On the board: Menu, Peek, Hint and Undo, Undo
-// disabled while there is no move to take back. With the menu bar: Menu
+// disabled while there is no move to take back, and Describe (seen only
+// with the keyboard's focus). With the menu bar: Menu
 // (pressed, as the bar is shown during a game), Your picture (where the
 // picture is chosen, the title's bar included) and Built-in pictures,
 // disabled while no own picture is in use. Yes and No while the closing
@@ -138,6 +130,7 @@ export function frameShown(width) {
 // is on: Menu is there all along (the right button, which does nothing
 // before a game), and there are no own pictures.
 export function updateControls() {
+  const focused = document.activeElement;
   const status = run.status;
   panel.textShown = textScreenShown();
   const graphics = run.active && !panel.asking && !panel.textShown;
@@ -147,6 +140,7 @@ export function updateControls() {
   buttons.hint.hidden = !play;
   buttons.undo.hidden = !play;
   buttons.undo.disabled = !status.can_undo;
+  buttons.describe.hidden = !play;
   buttons.yes.hidden = !(run.active && panel.asking);
   buttons.no.hidden = !(run.active && panel.asking);
   buttons.picture.hidden = !(graphics && !play && !companionOff);
@@ -154,6 +148,7 @@ export function updateControls() {
   buttons.builtIn.disabled = !pictures.inUse;
   if (!companionOff) showMenuPressed(status.game_on && !status.board_play);
   if (!play) setPeek(false);
+  focusAfterChange(focused);
 }
 
 function showMenuPressed(barShown) {
@@ -168,6 +163,7 @@ function setPeek(on) {
 
 // A new run: no question asked, no game won, nothing said yet.
 export function panelForNewRun() {
+  announcerForNewRun();
   panel.asking = false;
   setStatus(NoStatus);
   panel.lastResult = '';
@@ -195,6 +191,7 @@ buttons.menu.addEventListener('click', () => {
 });
 buttons.hint.addEventListener('click', () => typeKey('KeyH', 'h'));
 buttons.undo.addEventListener('click', () => typeKey('KeyZ', 'z', ModifierBit.CtrlBit));
+buttons.describe.addEventListener('click', () => announceBoard(run.status));
 buttons.yes.addEventListener('click', () => typeKey('KeyY', 'y'));
 buttons.no.addEventListener('click', () => typeKey('KeyN', 'n'));
 

@@ -3,7 +3,7 @@
 
 // What the program says before it has said anything (web_set_status).
 export const NoStatus = Object.freeze({ title: 'Tessera', game_on: false, board_play: false, thinking: false,
-                                        won: false, can_undo: false, hint_tile: 0 });
+                                        won: false, can_undo: false, hint_tile: 0, moves: 0, side: 0, tiles: [] });
 
 export const run = {
   active: false,

@@ -4,7 +4,8 @@
 // canvas, the mouse, touch and keyboard, Web Audio, the game's folder kept
 // in the browser's storage, and the printer as the browser's print dialog.
 // Beside the picture, buttons do what a phone has no key or button for, and
-// a status line shows the companion's title. The player's own picture,
+// a status line shows the companion's title; a screen reader hears the news
+// of the game, and the keyboard reaches the buttons (focus.js). The player's own picture,
 // chosen or dropped, is decoded by the browser and handed to the program. A
 // service worker (service-worker.js) keeps the files for playing offline.
 // window.tessera lets tests read the machine back.
@@ -13,8 +14,10 @@
 // module, so the browser fetches them all at once rather than one level of
 // imports after another. contract.js is the build's, written from
 // page_contract.json.
+import { announcer } from './announcer.js';
 import { audio } from './audio.js';
 import { checkedPage } from './contract.js';
+import { focusGame } from './focus.js';
 import { input, resume, touch, wait } from './input.js';
 import { keepForOffline } from './offline.js';
 import { pictures } from './own_picture.js';
@@ -82,6 +85,8 @@ window.tessera = {
   // Whether frames keep the program's mouse arrow (not while a finger is the input).
   get cursorShown() { return display.cursorShown; },
   get asking() { return panel.asking; },
+  // What the page said to a screen reader, oldest first (the last 40).
+  get announced() { return announcer.said.slice(); },
   get gestures() { return { taps: touch.taps, swipes: touch.swipes }; },
   get runs() { return run.count; },
   get exitCode() { return run.exitCode; },
@@ -112,6 +117,8 @@ for (const button of [document.getElementById('play'), document.getElementById('
   button.addEventListener('click', () => {
     audio.revive();
     startRun(page);
+    // The button goes with its layer: the keys' focus is the game's.
+    focusGame();
   });
 }
 
