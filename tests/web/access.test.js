@@ -88,6 +88,10 @@ function movesText(moves) {
 }
 
 async function quitToQuestion(page) {
+  if (!(await h.state(page)).MenuVisible) {
+    await h.clickScreen(page, 160, 100, { button: 'right' });
+    await h.waitForState(page, (s) => s.MenuVisible, 'the menu bar');
+  }
   await h.clickScreen(page, Project.x, Project.y);
   await h.waitForState(page, (s) => s.menus.some((m) => m.Open), 'the PROJECT menu');
   await h.clickScreen(page, QuitItem.x, QuitItem.y);
@@ -101,10 +105,12 @@ describe('the page for a screen reader', () => {
     assert.deepEqual(s.tiles, rows(s), 'the status gives the board as the player reads it');
     assert.equal(s.side, 3);
 
+    // The press on GO! reaches the board too, and may have slid a tile.
+    const dealt = s.moves;
     const { arrow, tile } = arrowsThatSlide(s)[0];
     await page.keyboard.press(arrow);
-    s = await h.waitForState(page, (st) => st.moves === 1, `${arrow} sliding tile ${tile}`);
-    const slide = `${tile} ${ArrowWay[arrow]}, 1 move`;
+    s = await h.waitForState(page, (st) => st.moves === dealt + 1, `${arrow} sliding tile ${tile}`);
+    const slide = `${tile} ${ArrowWay[arrow]}, ${movesText(dealt + 1)}`;
     await waitToHear(page, slide);
 
     await page.keyboard.press('KeyH');
@@ -120,8 +126,8 @@ describe('the page for a screen reader', () => {
     const back = { ArrowUp: 'ArrowDown', ArrowDown: 'ArrowUp', ArrowLeft: 'ArrowRight', ArrowRight: 'ArrowLeft' }[there.arrow];
     await page.keyboard.press(there.arrow);
     await page.keyboard.press(back);
-    await h.waitForState(page, (st) => st.moves === 3, 'two more slides');
-    const all = await waitToHear(page, `${there.tile} ${ArrowWay[back]}, ${movesText(3)}`);
+    await h.waitForState(page, (st) => st.moves === dealt + 3, 'two more slides');
+    const all = await waitToHear(page, `${there.tile} ${ArrowWay[back]}, ${movesText(dealt + 3)}`);
     assert.equal(new Set(all).size, all.length, `nothing said twice: ${JSON.stringify(all)}`);
     await closePage(page);
   });
@@ -220,11 +226,11 @@ describe('the page for the keyboard alone', () => {
     const still = await h.state(page);
     assert.equal(still.MenuVisible, false, 'no Esc reached the game');
     assert.deepEqual(h.boardNumbers(still), h.boardNumbers(s), 'no arrow reached the game');
-    assert.equal(still.moves, 0);
+    assert.equal(still.moves, s.moves);
 
     // From the game again, the arrows slide.
     await page.keyboard.press(arrowsThatSlide(still)[0].arrow);
-    s = await h.waitForState(page, (st) => st.moves === 1, 'a slide');
+    s = await h.waitForState(page, (st) => st.moves === still.moves + 1, 'a slide');
     await closePage(page);
   });
 
@@ -242,14 +248,18 @@ describe('the page for the keyboard alone', () => {
     const page = await titlePage();
     const s = await startGame(page);
     await page.keyboard.press(arrowsThatSlide(s)[0].arrow);
-    await h.waitForState(page, (st) => st.moves === 1 && st.can_undo, 'a move to take back');
+    await h.waitForState(page, (st) => st.moves === s.moves + 1 && st.can_undo, 'a move to take back');
     await page.waitForSelector('#undo-button', { state: 'visible' });
-    // Menu, Peek, Hint, Undo: Enter on Undo takes the move back, and Undo goes.
+    // Menu, Peek, Hint, Undo: Enter on Undo takes a move back, and with the
+    // last one (GO!'s press may have made one too) Undo goes.
     await page.keyboard.press('F6');
     for (let i = 0; i < 3; i += 1) await page.keyboard.press('ArrowRight');
     assert.equal(await focusedId(page), 'undo-button');
-    await page.keyboard.press('Enter');
-    await h.waitForState(page, (st) => st.moves === 0, 'the move taken back');
+    for (let moves = s.moves + 1; moves > 0; moves -= 1) {
+      assert.equal(await focusedId(page), 'undo-button');
+      await page.keyboard.press('Enter');
+      await h.waitForState(page, (st) => st.moves === moves - 1, 'a move taken back');
+    }
     await page.waitForFunction(() => document.getElementById('undo-button').hidden);
     assert.equal(await focusedId(page), 'menu-button', 'the focus on the first control left');
 
