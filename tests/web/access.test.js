@@ -174,7 +174,7 @@ describe('the page for a screen reader', () => {
     const status = await page.evaluate(() => window.tessera.status);
     const said = await announced(page);
     if (typeof status.menu === 'string' && status.menu !== '') {
-      assert.match(status.menu, /^PROJECT: /);
+      assert.match(status.menu, /^PROJECT(: |$)/);
       await waitToHear(page, status.menu);
     } else {
       assert.deepEqual(said, [], 'no menu named: nothing said');

@@ -5,9 +5,10 @@
 // in the browser's storage, and the printer as the browser's print dialog.
 // Beside the picture, buttons do what a phone has no key or button for, and
 // a status line shows the companion's title; a screen reader hears the news
-// of the game, and the keyboard reaches the buttons (focus.js). The player's own picture,
-// chosen or dropped, is decoded by the browser and handed to the program. A
-// service worker (service-worker.js) keeps the files for playing offline.
+// of the game (announcer.js) and the keyboard reaches the buttons
+// (focus.js). The player's own picture, chosen or dropped, is decoded by the
+// browser and handed to the program. A service worker (service-worker.js)
+// keeps the files for playing offline.
 // window.tessera lets tests read the machine back.
 //
 // Each concern is a module of its own; this one joins them. It names every
