@@ -166,18 +166,18 @@ describe('the page for a screen reader', () => {
     await closePage(page);
   });
 
-  test('tells the lit item of a menu when the program names it, and nothing of menus otherwise', async () => {
+  test('tells the open menu and its lit item when the program names them, and nothing of menus otherwise', async () => {
     const page = await titlePage();
-    await h.clickScreen(page, Project.x, Project.y);
-    await h.waitForState(page, (s) => s.menus.some((m) => m.Open), 'the PROJECT menu');
-    await h.waitUntilStill(page);
-    const status = await page.evaluate(() => window.tessera.status);
-    const said = await announced(page);
-    if (typeof status.menu === 'string' && status.menu !== '') {
-      assert.match(status.menu, /^PROJECT(: |$)/);
-      await waitToHear(page, status.menu);
+    if ('menu' in (await h.state(page))) {
+      await page.keyboard.press('F10');
+      await waitToHear(page, 'PROJECT');
+      await page.keyboard.press('ArrowDown');
+      await waitToHear(page, 'PROJECT: Load Session');
     } else {
-      assert.deepEqual(said, [], 'no menu named: nothing said');
+      await h.clickScreen(page, Project.x, Project.y);
+      await h.waitForState(page, (s) => s.menus.some((m) => m.Open), 'the PROJECT menu');
+      await h.waitUntilStill(page);
+      assert.deepEqual(await announced(page), [], 'no menu named: nothing said');
     }
     await closePage(page);
   });
