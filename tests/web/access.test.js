@@ -32,10 +32,13 @@ async function closePage(page) {
   assert.deepEqual(problems, [], 'the page reported no errors');
 }
 
+// GO!'s press reaches the board once the shuffle is over and may slide a
+// tile: the game is left to come to rest, its clock standing still.
 async function startGame(page) {
   await h.clickScreen(page, Go.x, Go.y);
   await h.waitForState(page, (s) => s.GameStarted && !s.MenuVisible && s.TileWidth > 0, 'a new board');
-  return h.waitForSteadyBoard(page);
+  await h.waitForSteadyBoard(page);
+  return h.waitUntilStill(page);
 }
 
 // The board as a player reads it, from the game's own cells: rows of the
@@ -70,8 +73,14 @@ function announced(page) {
 
 // Waits until the page has said `text` as its newest saying; gives all it said.
 async function waitToHear(page, text) {
-  await page.waitForFunction((words) => window.tessera.announced.slice(-1)[0] === words &&
-                             document.getElementById('announcer').textContent === words, text, { timeout: 15000 });
+  try {
+    await page.waitForFunction((words) => window.tessera.announced.slice(-1)[0] === words &&
+                               document.getElementById('announcer').textContent === words, text, { timeout: 15000 });
+  } catch (error) {
+    const heard = await page.evaluate(() => ({ said: window.tessera.announced, status: window.tessera.status,
+                                               region: document.getElementById('announcer').textContent }));
+    throw new Error(`waited to hear "${text}": ${JSON.stringify(heard)}`);
+  }
   return announced(page);
 }
 
@@ -105,7 +114,6 @@ describe('the page for a screen reader', () => {
     assert.deepEqual(s.tiles, rows(s), 'the status gives the board as the player reads it');
     assert.equal(s.side, 3);
 
-    // The press on GO! reaches the board too, and may have slid a tile.
     const dealt = s.moves;
     const { arrow, tile } = arrowsThatSlide(s)[0];
     await page.keyboard.press(arrow);
