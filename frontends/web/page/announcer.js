@@ -115,16 +115,14 @@ export function announceStatus(before, after, result) {
   } else if (after.thinking && !before.thinking) {
     say('Thinking about a hint.', AtOnceMs);
   }
-  // The lit item of a menu, as "DIFFICULTY: Hard" (nothing while none is open).
+  // The open menu and its lit item, as "DIFFICULTY: Hard" ("PROJECT" with
+  // none lit, nothing while no menu is open), when the status names them.
   if (typeof after.menu === 'string' && after.menu && after.menu !== before.menu) say(after.menu, SettleMs);
 }
 
 // The board on request (Describe, D): only while a game's board is shown.
 export function announceBoard(status) {
-  if (!status.board_play) return false;
-  const text = boardText(status.tiles);
-  if (text) say(text, AtOnceMs);
-  return Boolean(text);
+  if (status.board_play) say(boardText(status.tiles), AtOnceMs);
 }
 
 export function announceQuestion() {
