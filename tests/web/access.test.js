@@ -259,7 +259,7 @@ describe('the page for the keyboard alone', () => {
     await h.waitForState(page, (st) => st.moves === s.moves + 1 && st.can_undo, 'a move to take back');
     await page.waitForSelector('#undo-button', { state: 'visible' });
     // Menu, Peek, Hint, Undo: Enter on Undo takes a move back, and with the
-    // last one (GO!'s press may have made one too) Undo goes.
+    // last one (GO!'s press may have made one too) Undo is disabled.
     await page.keyboard.press('F6');
     for (let i = 0; i < 3; i += 1) await page.keyboard.press('ArrowRight');
     assert.equal(await focusedId(page), 'undo-button');
@@ -268,7 +268,7 @@ describe('the page for the keyboard alone', () => {
       await page.keyboard.press('Enter');
       await h.waitForState(page, (st) => st.moves === moves - 1, 'a move taken back');
     }
-    await page.waitForFunction(() => document.getElementById('undo-button').hidden);
+    await page.waitForFunction(() => document.getElementById('undo-button').disabled);
     assert.equal(await focusedId(page), 'menu-button', 'the focus on the first control left');
 
     await quitToQuestion(page);

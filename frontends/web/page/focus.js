@@ -31,8 +31,9 @@ window.addEventListener('pointerdown', () => {
 }, true);
 controls.addEventListener('focusin', () => { focusCame.byKeys = focusCame.lastInput === 'keys'; });
 
+// The controls a key can reach now: shown and enabled.
 function shownControls() {
-  return [...controls.querySelectorAll('button')].filter((button) => !button.hidden);
+  return [...controls.querySelectorAll('button')].filter((button) => !button.hidden && !button.disabled);
 }
 
 export function focusGame() {
@@ -46,10 +47,12 @@ export function focusControls() {
   else focusGame();
 }
 
-// The controls were shown or hidden: one that went while it had the focus
-// hands it to the first one left.
+// The controls were shown, hidden or disabled: one that went or was
+// disabled while it had the focus hands it to the first one left.
 export function focusAfterChange(focusedBefore) {
-  if (focusedBefore && controls.contains(focusedBefore) && focusedBefore.hidden) focusControls();
+  if (focusedBefore && controls.contains(focusedBefore) && (focusedBefore.hidden || focusedBefore.disabled)) {
+    focusControls();
+  }
 }
 
 function moveAlong(from, step) {
