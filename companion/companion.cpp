@@ -182,6 +182,10 @@ bool Companion::board_play() const {
 }
 
 bool Companion::key_down(uint16_t key_word) {
+    if (std::optional<PointerSteps> steps = menu_key(view_, pointer_, key_word)) {
+        take_steps(*steps);
+        return true;
+    }
     if (!board_play()) return false;
     std::optional<SlideAsked> asked;
     if (std::optional<Arrow> arrow = arrow_of(key_word)) asked = SlideAsked{arrow, GameWatch::Meant::NewMove};
@@ -245,6 +249,15 @@ void Companion::press_at(Point point) {
     if (options_.press) options_.press(point.x, point.y);
 }
 
+void Companion::take_steps(const PointerSteps& steps) {
+    for (const PointerStep& step : steps) {
+        pointer_ = step.at;
+        if (options_.move_pointer) options_.move_pointer(step.at.x, step.at.y);
+        if (step.kind == PointerStep::Kind::LeftPress && options_.press) options_.press(step.at.x, step.at.y);
+        if (step.kind == PointerStep::Kind::RightPress && options_.right_press) options_.right_press(step.at.x, step.at.y);
+    }
+}
+
 void Companion::ask_for_hint() {
     const Numbers board = board_numbers(view_);
     if (board.empty() || solver::is_solved(board)) return;
@@ -305,6 +318,7 @@ Status Companion::status(int64_t now_ns) const {
     status.moves = watch_.showing() ? watch_.moves() : 0;
     status.time_ms = watch_.showing() ? watch_.time_ns(now_ns) / NsPerMs : 0;
     status.title = title(now_ns);
+    status.menu = lit_item_text(view_);
     status.peek = peeking();
     status.hint_tile = hint_showing(now_ns) ? hint_tile_ : 0;
     if (watch_.showing()) {
@@ -363,6 +377,8 @@ StatusKey Companion::status_key(int64_t now_ns) const {
     key.records_awaited = records_awaited_;
     key.records_busy = records_busy_;
     key.board_changes = watch_.board_changes();
+    key.open_menu = view_.OpenMenu;
+    key.lit_item = view_.LitItem;
     return key;
 }
 

@@ -29,6 +29,7 @@
 #include "companion/game_watch.h"
 #include "companion/hints.h"
 #include "companion/keyboard_play.h"
+#include "companion/menu_keys.h"
 #include "companion/records.h"
 #include "companion/storage.h"
 #include "companion/session_note.h"
@@ -51,6 +52,11 @@ struct Options {
     // pointer there and back to where the player left it). Unset: the
     // companion presses nothing.
     std::function<void(int x, int y)> press;
+    // Moves the machine's pointer to a screen point and leaves it there, as
+    // the player's mouse would (the menu keys walk the menus so); and a right
+    // press there. Unset: nothing moves, nothing is pressed.
+    std::function<void(int x, int y)> move_pointer;
+    std::function<void(int x, int y)> right_press;
     // The solver on a worker thread: SolverBeside::hints (solver_hints.h) or
     // a test's own.
     HintSolver::Solve solve;
@@ -86,6 +92,9 @@ struct Status {
     int moves = 0;
     int64_t time_ms = 0;
     std::string title;
+    // The open menu and its lit item in the game's words ("DIFFICULTY: Hard",
+    // "PROJECT" with none lit), "" with no menu open.
+    std::string menu;
     bool peek = false;       // the whole picture is shown over the board
     int hint_tile = 0;       // the tile outlined as the next move, 0 for none
     // The board of the game shown, row by row: each tile by its home place in
@@ -105,6 +114,7 @@ struct StatusKey {
     bool showing = false, game_on = false, won = false, board_play = false, thinking = false;
     bool near_shortest = false, measured = false, peek = false;
     int picture = 0, side = 0, moves = 0, hint_tile = 0;
+    int open_menu = 0, lit_item = 0;
     int64_t seconds = 0;
     uint64_t board_changes = 0;  // the board told beside the title, as it is now
     bool can_undo = false, counts = true;
@@ -127,7 +137,8 @@ public:
     uint64_t presses_given() const { return presses_given_; }
 
     // A key went down (BIOS key word): true when the companion takes it.
-    // Arrows slide a tile, Tab peeks while it is held, H asks for a hint,
+    // F10 and F2 work the menu bar (menu_keys.h), and with a menu open so do
+    // the arrows, Enter and Esc. Otherwise arrows slide a tile, Tab peeks while it is held, H asks for a hint,
     // Backspace or Ctrl+Z takes the last move back and Ctrl+Y makes it again; each
     // only while a game is on and its board is shown (the menu bar hidden).
     // Every other key, and these at other times, belong to the game.
@@ -136,6 +147,8 @@ public:
     bool key_up(uint16_t key_word);
     // The middle mouse button peeks like Tab.
     void middle_button(bool down);
+    // The player moved the pointer: the menu keys go on from there.
+    void pointer_moved(int x, int y) { pointer_ = {x, y}; }
     // A hint's answer from a solver outside the program (Options::post_hint);
     // it is shown at the next observe().
     void hint_delivered(HintAnswer answer) { solver_.deliver(std::move(answer)); }
@@ -198,6 +211,8 @@ private:
     const HintAnswer* dealt_way() const;
     void deliver_arrows();
     void press_at(Point point);
+    // The menu keys' steps, as the player's mouse.
+    void take_steps(const PointerSteps& steps);
 
     Options options_;
     std::ostream& errors_;
@@ -239,6 +254,8 @@ private:
     bool press_outstanding_ = false;         // a press given, its slide not yet seen
     uint64_t presses_given_ = 0;
     uint64_t press_changes_ = 0;             // board changes when it was given
+
+    Point pointer_{160, 100};                // where a reset mouse driver puts it
 
     bool tab_held_ = false;
     bool middle_held_ = false;

@@ -14,6 +14,8 @@ CompanionHost::CompanionHost(kit::core::FrontEndHost& inner, Display& display, G
     : inner_(inner), display_(display), machine_(machine), hooks_(hooks), seed_(seed), errors_(errors) {
     if (companion && hooks_.view) {
         if (!companion->press) companion->press = [this](int x, int y) { press(x, y); };
+        if (!companion->move_pointer) companion->move_pointer = [this](int x, int y) { move_pointer(x, y); };
+        if (!companion->right_press) companion->right_press = [this](int x, int y) { right_press(x, y); };
         companion_ = std::make_unique<Companion>(std::move(*companion), errors_);
         own_pictures_ = std::make_unique<OwnPictures>(companion_->storage(), errors_);
         own_pictures_->load();
@@ -121,6 +123,14 @@ void CompanionHost::pointer_moved(int x, int y) {
     pointer_x_ = x;
     pointer_y_ = y;
     machine_.pointer_moved(x, y);
+    if (companion_) companion_->pointer_moved(x, y);
+}
+
+void CompanionHost::move_pointer(int x, int y) {
+    if (x == pointer_x_ && y == pointer_y_) return;
+    pointer_x_ = x;
+    pointer_y_ = y;
+    machine_.pointer_moved(x, y);
 }
 
 void CompanionHost::buttons_changed(uint8_t buttons) {
@@ -128,13 +138,23 @@ void CompanionHost::buttons_changed(uint8_t buttons) {
     machine_.buttons_changed(buttons);
 }
 
+namespace {
+constexpr uint8_t LeftButton = 0x01, RightButton = 0x02;
+}  // namespace
+
 void CompanionHost::press(int x, int y) {
-    constexpr uint8_t Left = 0x01;
-    if (buttons_ & Left) return;
+    if (buttons_ & LeftButton) return;
     machine_.pointer_moved(x, y);
-    machine_.buttons_changed(static_cast<uint8_t>(buttons_ | Left));
+    machine_.buttons_changed(static_cast<uint8_t>(buttons_ | LeftButton));
     machine_.buttons_changed(buttons_);
     machine_.pointer_moved(pointer_x_, pointer_y_);
+}
+
+void CompanionHost::right_press(int x, int y) {
+    if (buttons_ & RightButton) return;
+    move_pointer(x, y);
+    machine_.buttons_changed(static_cast<uint8_t>(buttons_ | RightButton));
+    machine_.buttons_changed(buttons_);
 }
 
 bool CompanionHost::key_pressed(uint16_t key_word) {

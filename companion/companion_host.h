@@ -132,6 +132,10 @@ private:
     // machine as the player's mouse would give it, the pointer then back
     // where the player left it; never on top of the player's own press.
     void press(int x, int y);
+    // The pointer to a screen point for the companion, left there as the
+    // player's; a right press there.
+    void move_pointer(int x, int y);
+    void right_press(int x, int y);
     // Seeds the generator the first time, lets the companion look at the game
     // and tells the display what changed.
     void look(int64_t clock_ns);

@@ -9,6 +9,7 @@ void write_status(files::JsonWriter& out, const Status& status) {
     out.key("board_play").boolean(status.board_play);
     out.key("won").boolean(status.won);
     out.key("title").text(status.title);
+    out.key("menu").text(status.menu);
     out.key("peek").boolean(status.peek);
     out.key("hint_tile").number(status.hint_tile);
     // Rows of home numbers, as a player reads the board (the dump's "board" is

@@ -40,6 +40,17 @@ constexpr uint16_t DownWord = 0x5000;
 constexpr uint16_t LeftWord = 0x4B00;
 constexpr uint16_t RightWord = 0x4D00;
 
+// F1 to F10 are scan codes 0x3B to 0x44, F11 and F12 0x85 and 0x86; none types a character.
+std::optional<uint16_t> function_key(std::string_view name) {
+    if (name.size() < 2 || name.size() > 3 || name[0] != 'f') return std::nullopt;
+    unsigned number = 0;
+    auto [end, error] = std::from_chars(name.data() + 1, name.data() + name.size(), number);
+    if (error != std::errc{} || end != name.data() + name.size() || number < 1 || number > 12 || name[1] == '0')
+        return std::nullopt;
+    const unsigned scan_code = number <= 10 ? 0x3A + number : 0x85 + (number - 11);
+    return static_cast<uint16_t>(scan_code << 8);
+}
+
 uint16_t word_of(uint8_t scan_code, char character) {
     return static_cast<uint16_t>(scan_code << 8 | static_cast<uint8_t>(character));
 }
@@ -73,6 +84,7 @@ std::optional<uint16_t> key_word_for(std::string_view name) {
     if (name == "left") return LeftWord;
     if (name == "right") return RightWord;
     if (name.size() == 1) return printable_key(name[0]);
+    if (std::optional<uint16_t> word = function_key(name)) return word;
     return hex_key_word(name);
 }
 

@@ -223,6 +223,8 @@ void Track_Pointer() {
 
 }  // namespace
 
+uint8_t Lit_Menu_Item() { return HighlightedItem; }
+
 void Event_Loop() {
     QuitRequested = false;
     HighlightedItem = 0;

@@ -8,3 +8,8 @@
 constexpr uint16_t EventMask = 0x800A;
 
 void Event_Loop();
+
+// The open menu's item last drawn in white (0 for none), for the game's view;
+// it may name an item of a menu since closed, until the next pass tracks the
+// pointer.
+uint8_t Lit_Menu_Item();

@@ -1,6 +1,10 @@
 // The game as a front end may see it: copies of the globals, nothing more.
 #include "app/game_view.h"
 
+#include <algorithm>
+
+#include "app/event_loop.h"
+
 #include "media/assets.h"
 #include "media/pictures.h"
 #include "puzzle/board.h"
@@ -13,6 +17,45 @@
 namespace {
 
 constexpr int ViewSide = 5;
+
+template <size_t N>
+void Copy_Text(std::string_view text, std::array<char, N>& out) {
+    const size_t length = std::min(text.size(), N - 1);
+    std::copy_n(text.data(), length, out.data());
+    out[length] = '\0';
+}
+
+GameViewRect Rect_Of(int16_t x1, int16_t y1, int16_t x2, int16_t y2) { return GameViewRect{x1, y1, x2, y2}; }
+
+void Describe_Menus(GameView& view) {
+    size_t index = 0;
+    for (const MenuButton* button = ButtonList; button != nullptr && index < view.Menus.size();
+         button = button->Next, ++index) {
+        GameViewMenu& shown = view.Menus[index];
+        shown.Key = button->Key;
+        shown.Enabled = button->Enabled != 0;
+        shown.Pressed = button->Pressed != 0;
+        shown.Button = Rect_Of(button->X1, button->Y1, button->X2, button->Y2);
+        Copy_Text(button->Caption.view(), shown.Caption);
+        for (const DropMenu* menu = MenuList; menu != nullptr; menu = menu->Next) {
+            if (menu->Key != button->MenuKey) continue;
+            shown.Box = Rect_Of(menu->X1, menu->Y1, menu->X2, menu->Y2);
+            shown.ItemCount = std::min<uint8_t>(menu->ItemCount, GameViewMenuItems);
+            for (uint8_t item = 1; item <= shown.ItemCount; ++item) {
+                int16_t y1 = 0, y2 = 0;
+                Menu_Item_Rows(*menu, item, y1, y2);
+                shown.Items[item - 1] = Rect_Of(menu->X1, y1, menu->X2, y2);
+                Copy_Text(Menu_Item_Text(*menu, item).view(), shown.ItemTexts[item - 1]);
+            }
+            break;
+        }
+    }
+    view.OpenMenu = Open_Menu_Owner();
+    // Only an item the open menu has is drawn white.
+    const uint8_t lit = Lit_Menu_Item();
+    for (const GameViewMenu& menu : view.Menus)
+        if (view.OpenMenu != 0 && menu.Key == view.OpenMenu && lit >= 1 && lit <= menu.ItemCount) view.LitItem = lit;
+}
 
 }  // namespace
 
@@ -27,6 +70,7 @@ GameView Game_View() {
     view.GameStarted = GameStarted;
     view.MenuVisible = MenuVisible;
     view.MenuOpen = Any_Menu_Open();
+    Describe_Menus(view);
     view.BlackIndex = static_cast<uint8_t>(BlackIndex);
     view.GreyIndex = static_cast<uint8_t>(GreyIndex);
     view.WhiteIndex = static_cast<uint8_t>(WhiteIndex);

@@ -22,6 +22,33 @@ struct GameViewCell {
     uint16_t Y = 0;
 };
 
+// A rectangle on the screen, its edges included.
+struct GameViewRect {
+    int16_t X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
+};
+
+// The most items a drop-down menu has, and the longest caption or item text.
+constexpr int GameViewMenuItems = 4;
+constexpr int GameViewTextSize = 16;  // with its terminating NUL
+
+// A button of the menu bar and the drop-down menu it opens, as the game has
+// them: for a front end that works the menus for a player without a mouse.
+struct GameViewMenu {
+    uint8_t Key = 0;        // the game's key of the button and its menu
+    bool Enabled = false;   // the button takes presses (the bar is shown)
+    bool Pressed = false;   // the button is drawn pressed
+    GameViewRect Button{};
+    GameViewRect Box{};     // the drop-down menu's box, margins included
+    uint8_t ItemCount = 0;
+    // Item k's band: the rows (across the box) where the game finds item k
+    // under the pointer, index k - 1.
+    std::array<GameViewRect, GameViewMenuItems> Items{};
+    // The caption and the item texts as drawn (a DIFFICULTY item starts
+    // with its check mark's column), NUL-terminated.
+    std::array<char, GameViewTextSize> Caption{};
+    std::array<std::array<char, GameViewTextSize>, GameViewMenuItems> ItemTexts{};
+};
+
 struct GameView {
     uint8_t PictureIndex = 0;     // 0 title, 1 Earth, 2 Rocks, 3 Grass
     uint8_t Difficulty = 0;       // the menu's choice: 1 Easy, 2 Hard, 3 Mind Boggling
@@ -34,6 +61,10 @@ struct GameView {
     bool GameStarted = false;     // a board has been dealt and is in play
     bool MenuVisible = false;     // the menu bar is shown: left presses go to it, not to the board
     bool MenuOpen = false;        // a drop-down menu is open
+    // The bar's buttons left to right (Key 0 past the last).
+    std::array<GameViewMenu, 4> Menus{};
+    uint8_t OpenMenu = 0;         // the key of the open drop-down menu, 0 for none
+    uint8_t LitItem = 0;          // the open menu's item drawn in white, 0 for none
     // Palette entries nearest to black, the tile outlines' grey and white.
     uint8_t BlackIndex = 0;
     uint8_t GreyIndex = 0;

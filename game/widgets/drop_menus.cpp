@@ -154,6 +154,25 @@ void Highlight_Menu_Item(int16_t x, int16_t y, uint8_t& item) {
     Draw_Items(*menu, item);
 }
 
+PString Menu_Item_Text(const DropMenu& menu, uint8_t item) {
+    // Split as Draw_Items splits the texts.
+    PString work = menu.Items;
+    for (int k = 1;; ++k) {
+        const int end = work.find(ItemEnd);
+        if (k == item) return PString(work.view().substr(0, end > 0 ? static_cast<size_t>(end - 1) : 0));
+        if (end == 0) return PString();
+        work.erase(1, end);
+    }
+}
+
+void Menu_Item_Rows(const DropMenu& menu, uint8_t item, int16_t& y1, int16_t& y2) {
+    // The inverse of Item_Under, kept inside the box.
+    const int first = menu.Y1 + 11 * item - 8;
+    const int last = first + 10;
+    y1 = static_cast<int16_t>(first < menu.Y1 ? menu.Y1 : first);
+    y2 = static_cast<int16_t>(last > menu.Y2 ? menu.Y2 : last);
+}
+
 int Open_Drop_Menu(uint8_t key) {
     DropMenu* menu = Find_Menu(key);
     if (menu == nullptr) return 1;

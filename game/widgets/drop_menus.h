@@ -40,4 +40,9 @@ bool Point_In_Open_Menu(int16_t x, int16_t y);
 void Menu_Item_At(int16_t x, int16_t y, uint8_t& key, uint8_t& item);
 void Highlight_Menu_Item(int16_t x, int16_t y, uint8_t& item);
 int Open_Drop_Menu(uint8_t key);
+// For the game's view, by the rules the menu is drawn and read by: the text
+// of item `item` (1-based) as drawn, and the rows of the box in which that
+// item lies under the pointer (y1 > y2 when none do).
+PString Menu_Item_Text(const DropMenu& menu, uint8_t item);
+void Menu_Item_Rows(const DropMenu& menu, uint8_t item, int16_t& y1, int16_t& y2);
 int Close_Drop_Menu(uint8_t key);

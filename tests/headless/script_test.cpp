@@ -92,7 +92,9 @@ INSTANTIATE_TEST_SUITE_P(
                     KeyCase{"<", 0x333C}, KeyCase{".", 0x342E}, KeyCase{"?", 0x353F}, KeyCase{"#", 0x0423},
                     KeyCase{"0x011B", 0x011B}, KeyCase{"0x3b00", 0x3B00}, KeyCase{"0XFFFF", 0xFFFF},
                     KeyCase{"0x7", 0x0007}, KeyCase{"tab", 0x0F09}, KeyCase{"up", 0x4800},
-                    KeyCase{"down", 0x5000}, KeyCase{"left", 0x4B00}, KeyCase{"right", 0x4D00}));
+                    KeyCase{"down", 0x5000}, KeyCase{"left", 0x4B00}, KeyCase{"right", 0x4D00},
+                    KeyCase{"f1", 0x3B00}, KeyCase{"f2", 0x3C00}, KeyCase{"f10", 0x4400}, KeyCase{"f11", 0x8500},
+                    KeyCase{"f12", 0x8600}));
 
 TEST(Script, KeysCanBeHeldAndLetGo) {
     Script script = parse_script("key tab-down\nkey h\nkey tab-up\nkey up-down\nkey --up\n");
@@ -169,6 +171,8 @@ INSTANTIATE_TEST_SUITE_P(
                     BadLine{"key 0xZZ", 1, "unknown key"},
                     BadLine{"key -down", 1, "unknown key '-down'"},
                     BadLine{"key tab-held", 1, "unknown key 'tab-held'"},
+                    BadLine{"key f0", 1, "unknown key 'f0'"}, BadLine{"key f13", 1, "unknown key 'f13'"},
+                    BadLine{"key f01", 1, "unknown key 'f01'"}, BadLine{"key F10", 1, "unknown key 'F10'"},
                     BadLine{"overlay", 1, "overlay takes 1 argument"},
                     BadLine{"key \xE9", 1, "unknown key"},
                     BadLine{"shot", 1, "shot takes 1 argument (FILE)"},
