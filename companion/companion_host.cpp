@@ -1,5 +1,6 @@
 #include "companion/companion_host.h"
 
+#include <algorithm>
 #include <climits>
 
 #include "companion/overlay.h"
@@ -180,6 +181,35 @@ void CompanionHost::middle_button(bool down) {
     if (!companion_) return;
     companion_->middle_button(down);
     tell_display(kit::core::clock_ns());
+}
+
+void CompanionHost::gamepad(const PadSnapshot& pad, int64_t now_ns) {
+    if (companion_) take_pad_actions(pad_.update(pad, now_ns));
+}
+
+void CompanionHost::gamepad_gone(int64_t now_ns) {
+    if (companion_) take_pad_actions(pad_.let_go(now_ns));
+}
+
+void CompanionHost::take_pad_actions(const std::vector<PadAction>& actions) {
+    for (const PadAction& action : actions) {
+        switch (action.kind) {
+        case PadAction::Kind::KeyDown:
+            key_pressed(action.key_word);
+            break;
+        case PadAction::Kind::KeyUp:
+            key_released(action.key_word);
+            break;
+        case PadAction::Kind::PointerBy:
+            pointer_moved(std::clamp(pointer_x_ + action.dx, 0, ScreenWidth - 1),
+                          std::clamp(pointer_y_ + action.dy, 0, ScreenHeight - 1));
+            break;
+        case PadAction::Kind::LeftButton:
+            buttons_changed(action.down ? static_cast<uint8_t>(buttons_ | LeftButton)
+                                        : static_cast<uint8_t>(buttons_ & ~LeftButton));
+            break;
+        }
+    }
 }
 
 void CompanionHost::hint_delivered(HintAnswer answer) {

@@ -26,6 +26,7 @@
 
 #include "game/app/game_view.h"
 #include "companion/companion.h"
+#include "companion/gamepad.h"
 #include "companion/own_picture/converted_picture.h"
 #include "companion/own_pictures.h"
 #include "kit/host.h"
@@ -103,6 +104,16 @@ public:
     // The solver is working on a hint right now.
     bool thinking() const { return companion_ && companion_->solving(); }
 
+    // A look at the player's gamepad at `now_ns` (the front end's steady
+    // clock): its keys, pointer and button go on as the player's keyboard
+    // and mouse would (gamepad.h). Nothing without the companion.
+    void gamepad(const PadSnapshot& pad, int64_t now_ns);
+    // The pad was unplugged: what it held is let go.
+    void gamepad_gone(int64_t now_ns);
+    // When the pad wants another look as it is (a held direction repeats,
+    // the pointer moves), on the same clock; INT64_MAX for no need.
+    int64_t gamepad_due_ns() const { return companion_ ? pad_.next_due_ns() : INT64_MAX; }
+
     // The player's own picture (a picture file in the game's format, as
     // own_picture/ makes it, or why there is none) takes the place of the
     // picture chosen now, named `name` in the title; the game shows it from
@@ -132,6 +143,7 @@ private:
     // machine as the player's mouse would give it, the pointer then back
     // where the player left it; never on top of the player's own press.
     void press(int x, int y);
+    void take_pad_actions(const std::vector<PadAction>& actions);
     // The pointer to a screen point for the companion, left there as the
     // player's; a right press there.
     void move_pointer(int x, int y);
@@ -167,6 +179,7 @@ private:
     uint32_t sessions_loaded_ = 0;
     std::unique_ptr<OwnPictures> own_pictures_;
     uint8_t picture_index_ = 1;  // the picture chosen, as last seen
+    GamepadMapping pad_;
 };
 
 }  // namespace tessera::companion

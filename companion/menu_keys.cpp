@@ -84,7 +84,7 @@ std::string lit_item_text(const GameView& view) {
     const int menu = open_menu_index(view);
     if (menu < 0) return {};
     std::string text = menu_name(view, menu);
-    if (view.LitItem != 0) text += ": " + item_name(view, menu, view.LitItem);
+    if (const std::string item = item_name(view, menu, view.LitItem); !item.empty()) text += ": " + item;
     return text;
 }
 

@@ -122,6 +122,69 @@ TEST(CompanionHost, NoPressOnTopOfThePlayersOwn) {
     EXPECT_EQ(host.machine_input.lines, (std::vector<std::string>{"buttons 1"}));
 }
 
+// The game's menu bar over the game in play, its bar hidden.
+void give_the_game_its_menus() {
+    const GameView menus = companion_test::in_game(companion_test::menus_view());
+    shown.Menus = menus.Menus;
+}
+
+TEST(CompanionHost, AMenuKeyMovesThePointerAndPressesThereAsAMouseWould) {
+    HostWithAGame host;
+    give_the_game_its_menus();
+    ASSERT_EQ(kit::event_handler(kit::EventLeftPress | kit::EventRightPress | kit::EventKey), kit::Ok);
+    kit::core::Input& input = host.beside->input();
+    input.pointer_moved(5, 7);
+    host.machine_input.lines.clear();
+    // F10 in a game: a right press brings the bar back, then a press on
+    // PROJECT; the pointer stays there, as the player's would.
+    constexpr uint16_t F10 = 0x4400;
+    EXPECT_FALSE(input.key_pressed(F10));
+    EXPECT_EQ(host.machine_input.lines,
+              (std::vector<std::string>{"move 40 17", "buttons 2", "buttons 0", "move 40 17", "buttons 1", "buttons 0",
+                                        "move 40 17"}));
+    kit::InputEvent event;
+    kit::next_event(event);
+    EXPECT_EQ(event.Kind, kit::EventRightPress);
+    kit::next_event(event);
+    EXPECT_EQ(event.Kind, kit::EventLeftPress);
+    EXPECT_EQ(event.PointerX, 40);
+    EXPECT_EQ(event.PointerY, 17);
+    int x = 0, y = 0;
+    kit::mouse_position(x, y);
+    EXPECT_EQ(x, 40);
+    EXPECT_EQ(y, 17);
+}
+
+TEST(CompanionHost, TheGamepadGoesOnAsTheKeyboardAndTheMouse) {
+    HostWithAGame host;
+    kit::core::Input& input = host.beside->input();
+    input.pointer_moved(310, 7);
+    host.machine_input.lines.clear();
+
+    // Up on the d-pad is the companion's arrow: a press on the tile below the gap.
+    PadSnapshot pad;
+    pad.set(PadButton::Up, true);
+    host.beside->gamepad(pad, 0);
+    EXPECT_EQ(host.machine_input.lines,
+              (std::vector<std::string>{"move 159 165", "buttons 1", "buttons 0", "move 310 7"}));
+
+    // A is Enter, which is the game's; the right stick moves the pointer,
+    // which stops at the screen's edge; the trigger is the left button.
+    host.machine_input.lines.clear();
+    pad = PadSnapshot{};
+    pad.set(PadButton::A, true);
+    pad.right_x = 1.0f;
+    pad.right_y = -1.0f;
+    host.beside->gamepad(pad, 50'000'000);
+    pad.set(PadButton::A, false);
+    pad.right_trigger = 1.0f;
+    host.beside->gamepad(pad, 100'000'000);
+    EXPECT_EQ(host.machine_input.lines,
+              (std::vector<std::string>{"key " + std::to_string(0x1C0D), "move 319 0", "move 319 0", "buttons 1"}));
+    host.beside->gamepad_gone(150'000'000);
+    EXPECT_EQ(host.machine_input.lines.back(), "buttons 0");
+}
+
 TEST(CompanionHost, ANoteThatCannotBeKeptIsSaidWithItsFolderShownNotObeyed) {
     const fs::path folder = fs::path(::testing::TempDir()) / "companion_host" / "\x1b]0;owned\x07";
     fs::remove_all(folder.parent_path());
