@@ -55,6 +55,13 @@ CompanionChoice companion_choice(const char* companion, const char* shuffle, std
     return choice;
 }
 
+bool gamepad_choice(const char* gamepad, std::vector<std::string>& problems) {
+    if (!gamepad || !*gamepad) return true;
+    if (std::optional<bool> on = parse_switch(gamepad)) return *on;
+    problems.push_back(setting_problem("TESSERA_GAMEPAD", gamepad, "0 or 1", "1"));
+    return true;
+}
+
 uint32_t clock_seed() {
     const auto wall = static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
     const auto steady = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());

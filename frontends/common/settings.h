@@ -31,6 +31,10 @@ struct CompanionChoice {
 // and the default stays.
 CompanionChoice companion_choice(const char* companion, const char* shuffle, std::vector<std::string>& problems);
 
+// TESSERA_GAMEPAD (the page's ?gamepad=): whether a gamepad is read. Null or
+// empty: on. A value not understood adds its line to `problems`.
+bool gamepad_choice(const char* gamepad, std::vector<std::string>& problems);
+
 // A seed from the wall clock and the machine's steady clock, mixed so that
 // launches a moment apart differ in every bit.
 uint32_t clock_seed();

@@ -109,6 +109,11 @@ void DesktopHost::idle(int64_t deadline_ns) {
         if (wall_clock >= deadline_ns) break;
         int64_t wait_ns = std::min(deadline_ns - wall_clock, LongestIdleNs);
         if (audio_check_wall_ns_ >= 0) wait_ns = std::min(wait_ns, std::max<int64_t>(audio_check_wall_ns_ - now, 0));
+        // A held direction on a pad repeats.
+        if (gamepad_due_) {
+            const int64_t due = gamepad_due_();
+            if (due != INT64_MAX) wait_ns = std::min(wait_ns, std::max<int64_t>(due - now, 0));
+        }
         // The title's time ticks, a hint's outline goes, a hint comes.
         if (const int64_t change = look_beside(wall_clock); change != INT64_MAX)
             wait_ns = std::min(wait_ns, std::max<int64_t>(change - wall_clock, 0));
@@ -117,6 +122,8 @@ void DesktopHost::idle(int64_t deadline_ns) {
         if (SDL_WaitEventTimeout(&event, timeout_ms(wait_ns)) == 1) {
             // Input counts as taken when the wall says, never before the clock.
             handle_events(&event, std::clamp(pacer_.clock_at(steady_now_ns()), clock, deadline_ns));
+        } else {
+            look_at_gamepads(false);
         }
         if (audio_check_wall_ns_ >= 0 && steady_now_ns() >= audio_check_wall_ns_) settle_audio();
     }
@@ -160,11 +167,37 @@ void DesktopHost::sleep_until_clock() {
 void DesktopHost::handle_events(const SDL_Event* first, int64_t clock_ns) {
     schedule_.taken_at(clock_ns);
     FrontEndRequests requests;
-    if (first) router_.handle(*first, requests);
+    bool pads_changed = false;
+    auto handle = [&](const SDL_Event& event) {
+        if (gamepads_ && gamepads_->handle(event))
+            pads_changed = true;
+        else
+            router_.handle(event, requests);
+    };
+    if (first) handle(*first);
     SDL_Event event;
-    while (SDL_PollEvent(&event) == 1) router_.handle(event, requests);
+    while (SDL_PollEvent(&event) == 1) handle(event);
     router_.end_batch();
     carry_out(requests);
+    look_at_gamepads(pads_changed);
+}
+
+bool DesktopHost::read_gamepads(GamepadLook look, std::function<int64_t()> due, std::string& error) {
+    auto reader = std::make_unique<GamepadReader>();
+    if (!reader->start(error)) return false;
+    gamepads_ = std::move(reader);
+    gamepad_look_ = std::move(look);
+    gamepad_due_ = std::move(due);
+    return true;
+}
+
+// The pads' keys and pointer reach the machine as the player's keyboard and
+// mouse would, through what is beside the game, at the moment they are looked at.
+void DesktopHost::look_at_gamepads(bool changed) {
+    if (!gamepads_ || !gamepad_look_) return;
+    const int64_t now = steady_now_ns();
+    if (!changed && (!gamepad_due_ || gamepad_due_() > now)) return;
+    gamepad_look_(gamepads_->snapshot(), now);
 }
 
 void DesktopHost::carry_out(const FrontEndRequests& requests) {

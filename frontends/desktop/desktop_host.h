@@ -15,6 +15,7 @@
 #include "kit/core/printer_device.h"
 #include "frontends/desktop/audio.h"
 #include "frontends/desktop/event_router.h"
+#include "frontends/desktop/gamepad_reader.h"
 #include "frontends/desktop/input_schedule.h"
 #include "frontends/desktop/recorder.h"
 #include "frontends/desktop/window.h"
@@ -55,6 +56,13 @@ public:
     // Where the player's input goes once whatever is beside the game has
     // passed it on: the machine, recording it when asked to.
     kit::core::Input& machine_input() { return recorded_; }
+    // Reads the player's game controllers from now on and hands each look at
+    // them (at the wall's steady time) to `look`; `due` says when the looks'
+    // receiver wants another with the pads unchanged (a held direction
+    // repeats), INT64_MAX for never. False, with SDL's reason, when there are
+    // no controllers to be had.
+    using GamepadLook = std::function<void(const companion::PadSnapshot& pad, int64_t wall_ns)>;
+    bool read_gamepads(GamepadLook look, std::function<int64_t()> due, std::string& error);
     // What to do with a file dropped on the window (called from the host's
     // calls, between the game's own).
     void on_file_dropped(std::function<void(const std::string& path)> take) { take_dropped_ = std::move(take); }
@@ -89,6 +97,8 @@ private:
     // queue; machine input in them counts as taken at `clock_ns`.
     void handle_events(const SDL_Event* first, int64_t clock_ns);
     void carry_out(const FrontEndRequests& requests);
+    // Hands the pads over when they changed or a look is due.
+    void look_at_gamepads(bool changed);
     void end_on_close();
     // Waits up to `timeout_ns` for an event; true when one came (and was handled).
     bool wait_for_event(int64_t timeout_ns);
@@ -126,6 +136,9 @@ private:
     std::string title_;  // as last set: the companion tells it again with each change of the board
     int64_t audio_check_wall_ns_ = -1;  // when settle_audio wants to run again
     std::function<void(const std::string&)> take_dropped_;
+    std::unique_ptr<GamepadReader> gamepads_;
+    GamepadLook gamepad_look_;
+    std::function<int64_t()> gamepad_due_;
 };
 
 }  // namespace tessera::desktop

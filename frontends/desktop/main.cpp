@@ -195,6 +195,14 @@ int main(int argc, char** argv) {
         host, display, window_companion(settings, storage, solver), std::cerr, host.machine_input());
     if (settings.own_picture_path) give_own_picture(*settings.own_picture_path, *beside, host);
     host.on_file_dropped([&](const std::string& path) { give_own_picture(path, *beside, host); });
+    // A gamepad plays through the companion: without it there is nothing to map it to.
+    if (settings.gamepad && beside->on()) {
+        tessera::companion::CompanionHost& pads_to = *beside;
+        if (!host.read_gamepads([&pads_to](const tessera::companion::PadSnapshot& pad,
+                                           int64_t wall_ns) { pads_to.gamepad(pad, wall_ns); },
+                                [&pads_to] { return pads_to.gamepad_due_ns(); }, error))
+            std::fprintf(stderr, "tessera: no gamepads can be read: %s\n", error.c_str());
+    }
     kit::core::Settings machine;
     machine.sound_present = settings.sound_present;
     machine.speed = settings.speed;

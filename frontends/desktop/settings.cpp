@@ -96,6 +96,7 @@ ParsedSettings parse_settings(const std::function<const char*(const char*)>& loo
         tessera::frontends::companion_choice(lookup("TESSERA_COMPANION"), lookup("TESSERA_SHUFFLE"), problems);
     settings.companion = companion.on;
     settings.shuffle_seed = companion.shuffle_seed;
+    settings.gamepad = tessera::frontends::gamepad_choice(lookup("TESSERA_GAMEPAD"), problems);
     if (const char* value = lookup("TESSERA_PICTURE"); value && *value) {
         if (std::string_view(value) == "builtin")
             settings.built_in_pictures = true;

@@ -22,6 +22,7 @@ struct DesktopSettings {
     // TESSERA_RECORD: where the run's input is written as a headless script.
     std::optional<std::string> record_path;
     bool companion = true;                 // TESSERA_COMPANION=0: the game alone
+    bool gamepad = true;                   // TESSERA_GAMEPAD=0: no gamepad is read
     std::optional<uint32_t> shuffle_seed;  // TESSERA_SHUFFLE=fresh: new boards each launch
     // TESSERA_PICTURE=FILE: the player's own picture, for this run and the next;
     // TESSERA_PICTURE=builtin: back to the built-in pictures.

@@ -28,6 +28,7 @@ TEST(Settings, DefaultsWithNothingSet) {
     EXPECT_TRUE(parsed.settings.sound_present);
     EXPECT_FALSE(parsed.settings.printer_path);
     EXPECT_FALSE(parsed.settings.record_path);
+    EXPECT_TRUE(parsed.settings.gamepad);
 }
 
 TEST(Settings, ReadsEveryVariable) {
@@ -37,7 +38,8 @@ TEST(Settings, ReadsEveryVariable) {
                                    {"TESSERA_SPEED", "2.5"},
                                    {"TESSERA_SOUND", "0"},
                                    {"TESSERA_PRINTER", "/tmp/printer out.txt"},
-                                   {"TESSERA_RECORD", "run.txt"}});
+                                   {"TESSERA_RECORD", "run.txt"},
+                                   {"TESSERA_GAMEPAD", "0"}});
     EXPECT_TRUE(parsed.problems.empty());
     EXPECT_EQ(parsed.settings.window_scale, 2);
     EXPECT_TRUE(parsed.settings.start_fullscreen);
@@ -46,6 +48,7 @@ TEST(Settings, ReadsEveryVariable) {
     EXPECT_FALSE(parsed.settings.sound_present);
     EXPECT_EQ(parsed.settings.printer_path, "/tmp/printer out.txt");
     EXPECT_EQ(parsed.settings.record_path, "run.txt");
+    EXPECT_FALSE(parsed.settings.gamepad);
 }
 
 struct BadCase {
@@ -66,6 +69,7 @@ TEST(Settings, BadValuesAreReportedAndDefaulted) {
         {"TESSERA_FULLSCREEN", "maybe", "tessera: TESSERA_FULLSCREEN=\"maybe\" is not 0 or 1; using 0"},
         {"TESSERA_ASPECT", "4:3", "tessera: TESSERA_ASPECT=\"4:3\" is not 0 or 1; using 1"},
         {"TESSERA_SOUND", "2", "tessera: TESSERA_SOUND=\"2\" is not 0 or 1; using 1"},
+        {"TESSERA_GAMEPAD", "pad", "tessera: TESSERA_GAMEPAD=\"pad\" is not 0 or 1; using 1"},
         {"TESSERA_SPEED", "0", "tessera: TESSERA_SPEED=\"0\" is not a number from 0.01 to 100; using 1"},
         {"TESSERA_SPEED", "-2", "tessera: TESSERA_SPEED=\"-2\" is not a number from 0.01 to 100; using 1"},
         {"TESSERA_SPEED", "1e999", "tessera: TESSERA_SPEED=\"1e999\" is not a number from 0.01 to 100; using 1"},
@@ -82,6 +86,7 @@ TEST(Settings, BadValuesAreReportedAndDefaulted) {
         EXPECT_EQ(parsed.settings.start_fullscreen, defaults.settings.start_fullscreen);
         EXPECT_EQ(parsed.settings.four_by_three, defaults.settings.four_by_three);
         EXPECT_EQ(parsed.settings.sound_present, defaults.settings.sound_present);
+        EXPECT_EQ(parsed.settings.gamepad, defaults.settings.gamepad);
         EXPECT_DOUBLE_EQ(parsed.settings.speed, defaults.settings.speed);
     }
 }

@@ -61,6 +61,7 @@ TEST(Dump, ATitleThatIsNotUtf8StillGivesTheWholeDump) {
     companion::Status status;
     status.game_on = true;
     status.title = "Tessera - caf\xE9.png, Easy - 3 moves - 0:12";
+    status.menu = "DIFFICULTY: Hard";
     status.records_path = "/home/\xFF/records";
     status.records[{1, 3}] = companion::Best{40, 61'000};
     const std::string text = dump_json(
@@ -74,6 +75,7 @@ TEST(Dump, ATitleThatIsNotUtf8StillGivesTheWholeDump) {
         EXPECT_TRUE(dump.contains(name)) << name;
     EXPECT_EQ(dump["title"], "Tessera - caf\uFFFD.png, Easy - 3 moves - 0:12");
     EXPECT_EQ(dump["records_file"], "/home/\uFFFD/records");
+    EXPECT_EQ(dump["menu"], "DIFFICULTY: Hard");
     EXPECT_EQ(dump["ErrorMessage"], "\u00E9t\u00E9");
     EXPECT_EQ(dump["board"].size(), 5u);
     EXPECT_EQ(dump["menus"][0]["Items"], ">Easy@ Hard@ Mind Boggling@");
