@@ -583,6 +583,46 @@ class CompanionTest(unittest.TestCase):
         self.assertNotIn("key 0x0F09", lines)
         self.assertEqual(tessera.errors().count("tessera:"), 0, tessera.errors())
 
+    def test_the_menus_and_go_by_keys_alone(self):
+        tessera = self.start()
+        title = tessera.wait_until_still()
+        # F10 opens PROJECT; two Rights go over to DIFFICULTY, two Downs light
+        # Hard, Enter chooses it.
+        tessera.key("F10")
+        tessera.wait_for_change(title)
+        for key in ("Right", "Right", "Down", "Down"):
+            tessera.key(key)
+            time.sleep(0.3)
+        tessera.key("Return")
+        time.sleep(0.5)
+        # F2 deals.
+        tessera.key("F2")
+        self.wait_for_title(tessera, "Tessera - Earth, Hard - ")
+        time.sleep(3)
+        # Quit, the last of PROJECT's items (Up from none lit), and no order form.
+        tessera.key("F10")
+        time.sleep(0.5)
+        tessera.key("Up")
+        time.sleep(0.3)
+        tessera.key("Return")
+        tessera.wait_for_output("* And more...")
+        while tessera.process.poll() is None:
+            tessera.key("n")
+            time.sleep(0.3)
+        self.assertEqual(tessera.wait_for_end(), 0)
+        lines = tessera.recorded()
+        # The game had presses where a mouse would press: PROJECT, Hard, GO!,
+        # then the right button and PROJECT (the bar was hidden), Quit; none
+        # of the menu keys.
+        presses = [line for line in lines if line.startswith(("click", "rclick"))]
+        self.assertEqual(presses, ["click 40 17", "click 209 44", "click 260 17", "rclick 40 17", "click 40 17",
+                          "click 65 66"])
+        for word in ("0x4400", "0x3C00", "0x1C0D", "0x4D00", "0x5000", "0x4800"):
+            self.assertNotIn("key " + word, lines)
+        if os.environ.get("TESSERA_HEADLESS"):
+            status, errors = replay(tessera.recording, self.folder)
+            self.assertEqual(status, 0, errors)
+
     def test_without_the_companion_the_arrows_are_the_games(self):
         tessera = self.start(settings={"TESSERA_COMPANION": "0"})
         self.go(tessera)
