@@ -1,7 +1,8 @@
 // tessera.js and tessera.wasm: the game in a browser page. The page
 // (index.html, tessera-page.js) instantiates the module once for every run,
 // with the game's command line taken from its query string, and the
-// companion's settings as the environment (TESSERA_COMPANION, TESSERA_SHUFFLE).
+// companion's settings as the environment (TESSERA_COMPANION, TESSERA_SHUFFLE,
+// TESSERA_GAMEPAD).
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -20,6 +21,7 @@
 #include "frontends/common/settings.h"
 #include "kit/host.h"
 #include "frontends/web/page_contract.h"
+#include "frontends/web/page_gamepad.h"
 #include "frontends/web/page_hooks.h"
 #include "frontends/web/page_pictures.h"
 #include "frontends/web/page_storage.h"
@@ -73,6 +75,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> problems;
     const tessera::frontends::CompanionChoice choice =
         tessera::frontends::companion_choice(std::getenv("TESSERA_COMPANION"), std::getenv("TESSERA_SHUFFLE"), problems);
+    const bool gamepad = tessera::frontends::gamepad_choice(std::getenv("TESSERA_GAMEPAD"), problems);
     for (const std::string& problem : problems) std::cerr << problem << std::endl;
     static PageDisplay display(host);
     static tessera::web::PageStorage storage(host);
@@ -87,6 +90,7 @@ int main(int argc, char** argv) {
     });
     tessera::web::show_beside_in_read_backs(beside);
     tessera::web::take_pictures_from_page(host, beside);
+    if (gamepad) tessera::web::play_gamepad_from_page(host, beside);
     kit::core::Settings machine;
     machine.sound_present = tessera::web::web_sound_available() != 0;
     // The game's folder is the current directory, which the page made the

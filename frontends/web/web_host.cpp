@@ -78,8 +78,17 @@ void WebHost::idle(int64_t deadline_ns) {
             break;
         }
         if (wall_clock >= deadline_ns) break;
-        // The title's time ticks and a hint's outline goes meanwhile.
-        const int64_t until = std::min(deadline_ns, look_beside(wall_clock));
+        // The title's time ticks and a hint's outline goes meanwhile; a
+        // held direction on a pad repeats.
+        int64_t until = std::min(deadline_ns, look_beside(wall_clock));
+        if (gamepad_due_wall_ns_ != INT64_MAX) {
+            const int64_t wall = wall_now_ns();
+            if (gamepad_due_wall_ns_ <= wall && take_input()) {
+                reached = std::clamp(wall_clock, clock, deadline_ns);
+                break;
+            }
+            until = std::min(until, wall_clock + std::max<int64_t>(gamepad_due_wall_ns_ - wall, 0));
+        }
         wait(until == INT64_MAX ? -1 : std::max<int64_t>(until - wall_clock, 0));
     }
     last_poll_wall_ns_ = wall_now_ns();
@@ -96,6 +105,11 @@ void WebHost::wait(int64_t timeout_ns) {
 
 bool WebHost::take_input() {
     bool any = false;
+    // A pad's repeat due now counts as input: it may give keys.
+    if (gamepad_look_ && gamepad_due_wall_ns_ <= wall_now_ns()) {
+        gamepad_due_wall_ns_ = gamepad_look_(wall_now_ns(), false);
+        any = true;
+    }
     PageInput input{};
     while (web_next_input(&input)) {
         any = true;
@@ -142,6 +156,9 @@ bool WebHost::take_input() {
             break;
         case BuiltInPictures:
             if (take_built_in_) take_built_in_();
+            break;
+        case GamepadLooked:
+            if (gamepad_look_) gamepad_due_wall_ns_ = gamepad_look_(wall_now_ns(), true);
             break;
         default:
             break;

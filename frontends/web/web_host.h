@@ -7,6 +7,7 @@
 // page's object (tessera-page.js).
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -46,6 +47,13 @@ public:
     // game's calls, as the window applies a dropped file.
     void on_picture_given(std::function<void()> take) { take_picture_ = std::move(take); }
     void on_built_in_pictures(std::function<void()> take) { take_built_in_ = std::move(take); }
+    // The player's gamepad (page_gamepad.h): called at the page's word that
+    // a look at it waits (`looked`), and whenever the host looks at the
+    // page's input or waits, with the wall at `wall_ns`; returns the wall
+    // time at which it wants to be called again with the pad unchanged (a
+    // held direction repeats), INT64_MAX for never.
+    using GamepadLook = std::function<int64_t(int64_t wall_ns, bool looked)>;
+    void on_gamepad(GamepadLook look) { gamepad_look_ = std::move(look); }
     // Shows the frame again now (what is beside the game changed).
     void show_frame();
     // A file of the game's folder that is gone: the page's storage lets its
@@ -80,6 +88,8 @@ private:
     HintReceiver hint_receiver_;
     std::function<void()> take_picture_;
     std::function<void()> take_built_in_;
+    GamepadLook gamepad_look_;
+    int64_t gamepad_due_wall_ns_ = INT64_MAX;
 };
 
 // Wall time of the page, in ns since it started.

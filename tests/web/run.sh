@@ -22,4 +22,4 @@ if ! cmp -s package-lock.json node_modules/.tessera-installed-lock 2>/dev/null; 
   PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error
   cp package-lock.json node_modules/.tessera-installed-lock
 fi
-exec node --test server.test.js page.test.js phone.test.js own_picture.test.js access.test.js
+exec node --test server.test.js page.test.js phone.test.js own_picture.test.js access.test.js keys.test.js

@@ -290,6 +290,8 @@ export function keepKeys(judge) {
 }
 // Keys the page took, until they are let go: their release is not the game's either.
 const keptDown = new Set();
+// F10 opens the game's menus, F2 is GO! (the companion's).
+const MenuKeys = new Set(['F2', 'F10']);
 
 window.addEventListener('keydown', (event) => {
   audio.revive();
@@ -303,8 +305,10 @@ window.addEventListener('keydown', (event) => {
   queueInput({ kind: InputKind.KeyPressed, code: event.code || '', key: event.key || '',
                modifiers: modifierBits(event) });
   // The game's keys stay in the game (Space would scroll, Tab move the
-  // focus); the browser keeps its shortcuts and function keys.
-  if (!event.ctrlKey && !event.metaKey && !/^F\d+$/.test(event.code)) event.preventDefault();
+  // focus, F10 open the browser's menu); the browser keeps its shortcuts
+  // and its other function keys.
+  if (!event.ctrlKey && !event.metaKey && (!/^F\d+$/.test(event.code) || MenuKeys.has(event.code)))
+    event.preventDefault();
 });
 // A key let go reaches only the companion (Tab peeks while held).
 window.addEventListener('keyup', (event) => {

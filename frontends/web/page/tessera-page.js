@@ -22,6 +22,7 @@ import { focusGame } from './focus.js';
 import { input, resume, touch, wait } from './input.js';
 import { keepForOffline } from './offline.js';
 import { pictures } from './own_picture.js';
+import { gamepads } from './gamepad.js';
 import { frameShown, panel, setStatus, updateControls } from './panel.js';
 import { printer } from './printer.js';
 import { machine } from './read_back.js';
@@ -96,6 +97,8 @@ window.tessera = {
   get readyAt() { return run.readyAt; },
   get startedAt() { return run.startedAt; },
   get timerWakeups() { return input.timerWakeups; },
+  // Looks at the player's gamepad handed to the program.
+  get gamepadLooks() { return gamepads.looks; },
   get printed() { return printer.jobs.slice(); },
   // The page's solver: what its workers told of their tables ({ name,
   // event: 'read', 'handed', 'built', 'rejected', 'kept' or 'not kept',
