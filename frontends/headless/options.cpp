@@ -21,11 +21,14 @@ const char* const UsageText =
     "  --text FILE          at the end, the text screen as 25 lines\n"
     "  --grace MS           how long the program may run on after the script's last command (default 10000)\n"
     "  --companion          the companion beside the game: moves and time, arrow keys, peek (Tab), hints (H),\n"
-    "                       records; the dumps show it and 'overlay FILE' shoots what it draws\n"
+    "                       records, the menus by keys (F10, arrows, Enter, Esc; F2 is GO!); the dumps show\n"
+    "                       it ('menu': the open menu and its lit item) and 'overlay FILE' shoots what it draws\n"
     "  --records FILE|none  the companion's records file (default: $XDG_STATE_HOME/tessera/records)\n"
     "  --shuffle fresh|N    seed the game's random generator once at start: from the clock, or with N\n"
     "  --own-picture FILE   with --companion: the image FILE (PNG, JPEG, WebP, GIF, BMP) takes the place of\n"
-    "                       the picture chosen at start, for this run only\n";
+    "                       the picture chosen at start, for this run only\n"
+    "Keys in scripts: a character, esc, enter, space, tab, up, down, left, right, f1 to f12, or a BIOS\n"
+    "key word such as 0x4400.\n";
 
 namespace {
 

@@ -54,7 +54,8 @@ TEST(CommandLine, HelpNamesTheOptionsAndEveryVariable) {
     std::string help = tessera::desktop::help_text();
     for (const char* word : {"--help", "--version", "TESSERA_SCALE", "TESSERA_FULLSCREEN", "TESSERA_ASPECT",
                              "TESSERA_SPEED", "TESSERA_SOUND", "TESSERA_PRINTER", "TESSERA_RECORD", "TESSERA_COMPANION",
-                             "TESSERA_SHUFFLE", "TESSERA_PICTURE", "F12"})
+                             "TESSERA_SHUFFLE", "TESSERA_PICTURE", "TESSERA_GAMEPAD", "F12", "F10", "F2",
+                             "gamepad"})
         EXPECT_NE(help.find(word), std::string::npos) << word;
     EXPECT_EQ(tessera::desktop::version_text().rfind("tessera ", 0), 0u);
 }
