@@ -102,8 +102,10 @@ void DesktopHost::idle(int64_t deadline_ns) {
     if (deadline_ns <= clock) return;
 
     // Nothing changes for the game until input comes or the wall reaches the
-    // deadline: wait here, answering the window meanwhile.
-    while (schedule_.empty() && !close_requested_) {
+    // deadline: wait here, answering the window meanwhile. A gamepad's look
+    // hands its input on at once (look_at_gamepads): the game takes it now.
+    gamepad_looked_ = false;
+    while (schedule_.empty() && !close_requested_ && !gamepad_looked_) {
         int64_t now = steady_now_ns();
         int64_t wall_clock = pacer_.clock_at(now);
         if (wall_clock >= deadline_ns) break;
@@ -133,6 +135,7 @@ void DesktopHost::idle(int64_t deadline_ns) {
     // The clock goes to the input's moment, or to the deadline if that is first.
     int64_t reached = deadline_ns;
     if (auto due = schedule_.next_due()) reached = std::min(reached, *due);
+    if (gamepad_looked_) reached = std::min(reached, std::clamp(pacer_.clock_at(steady_now_ns()), clock, deadline_ns));
     kit::core::advance_to(std::max(reached, clock));
     deliver_due_input();
 }
@@ -198,6 +201,7 @@ void DesktopHost::look_at_gamepads(bool changed) {
     const int64_t now = steady_now_ns();
     if (!changed && (!gamepad_due_ || gamepad_due_() > now)) return;
     gamepad_look_(gamepads_->snapshot(), now);
+    gamepad_looked_ = true;
 }
 
 void DesktopHost::carry_out(const FrontEndRequests& requests) {

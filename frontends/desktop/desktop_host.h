@@ -139,6 +139,7 @@ private:
     std::unique_ptr<GamepadReader> gamepads_;
     GamepadLook gamepad_look_;
     std::function<int64_t()> gamepad_due_;
+    bool gamepad_looked_ = false;  // since the wait for input began
 };
 
 }  // namespace tessera::desktop

@@ -26,18 +26,23 @@ using tessera::desktop::DesktopHost;
 GameView shown;
 GameView fake_view() { return shown; }
 
-// Kit calls until the game's queue holds an event (the host looks at SDL's
-// queue every few milliseconds of a busy game); the event, or none.
+// The game waiting for input, polling its queue as its loop does (the kit
+// lets the host idle then), until an event comes or three seconds of the
+// wall pass; the event, or none.
 std::optional<kit::InputEvent> next_event_given() {
-    for (int calls = 0; calls < 100'000'000 && kit::core::event_queue_count() == 0; ++calls) kit::set_draw_colour(1);
-    if (kit::core::event_queue_count() == 0) return std::nullopt;
+    const uint64_t until = SDL_GetTicks64() + 3000;
+    int count = 0, lost = 0;
+    for (kit::event_queue_status(count, lost); count == 0 && SDL_GetTicks64() < until;
+         kit::event_queue_status(count, lost)) {
+    }
+    if (count == 0) return std::nullopt;
     kit::InputEvent event;
     kit::next_event(event);
     return event;
 }
 
-// Kit calls for a while of the wall's time, the game busy.
-void run_for_ms(int ms) {
+// The game busy (drawing, not waiting) for a while of the wall's time.
+void busy_ms(int ms) {
     const uint64_t until = SDL_GetTicks64() + static_cast<uint64_t>(ms);
     while (SDL_GetTicks64() < until) kit::set_draw_colour(1);
 }
@@ -84,16 +89,18 @@ TEST(GamepadInWindow, SdlsVirtualControllerDealsSlidesHintsAndUndoes) {
     SDL_Joystick* pad = SDL_JoystickOpen(device);
     ASSERT_NE(pad, nullptr) << SDL_GetError();
     ASSERT_TRUE(SDL_IsGameController(device));
-    auto tap = [&](SDL_GameControllerButton button) {
+    // A button pressed while the game waits for input: what it gives must
+    // end the wait. Let go while the game is busy.
+    auto press = [&](SDL_GameControllerButton button) {
         SDL_JoystickSetVirtualButton(pad, button, 1);
-        run_for_ms(30);
+        std::optional<kit::InputEvent> given = next_event_given();
         SDL_JoystickSetVirtualButton(pad, button, 0);
-        run_for_ms(30);
+        busy_ms(30);
+        return given;
     };
 
     // Back is F2: with no game, a press on GO!.
-    tap(SDL_CONTROLLER_BUTTON_BACK);
-    std::optional<kit::InputEvent> event = next_event_given();
+    std::optional<kit::InputEvent> event = press(SDL_CONTROLLER_BUTTON_BACK);
     ASSERT_TRUE(event);
     EXPECT_EQ(event->Kind, kit::EventLeftPress);
     EXPECT_EQ(std::make_pair(int(event->PointerX), int(event->PointerY)), std::make_pair(260, 17));
@@ -107,8 +114,7 @@ TEST(GamepadInWindow, SdlsVirtualControllerDealsSlidesHintsAndUndoes) {
     kit::set_draw_colour(1);
 
     // Up on the d-pad slides the tile below the gap, 5, up.
-    tap(SDL_CONTROLLER_BUTTON_DPAD_UP);
-    event = next_event_given();
+    event = press(SDL_CONTROLLER_BUTTON_DPAD_UP);
     ASSERT_TRUE(event);
     EXPECT_EQ(event->Kind, kit::EventLeftPress);
     EXPECT_EQ(std::make_pair(int(event->PointerX), int(event->PointerY)), std::make_pair(106 + 53, 132 + 33));
@@ -119,13 +125,15 @@ TEST(GamepadInWindow, SdlsVirtualControllerDealsSlidesHintsAndUndoes) {
     EXPECT_EQ(beside->status().moves, 1);
 
     // X is H: the next move of a shortest way, 8, is outlined.
-    tap(SDL_CONTROLLER_BUTTON_X);
+    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_X, 1);
+    busy_ms(30);
+    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_X, 0);
+    busy_ms(30);
     EXPECT_EQ(beside->status().hint_tile, 8);
     EXPECT_EQ(kit::core::event_queue_count(), 0) << "the hint's key is the companion's";
 
     // The left shoulder takes the slide back: 5 goes down again.
-    tap(SDL_CONTROLLER_BUTTON_LEFTSHOULDER);
-    event = next_event_given();
+    event = press(SDL_CONTROLLER_BUTTON_LEFTSHOULDER);
     ASSERT_TRUE(event);
     EXPECT_EQ(event->Kind, kit::EventLeftPress);
     EXPECT_EQ(std::make_pair(int(event->PointerX), int(event->PointerY)), std::make_pair(106 + 53, 66 + 33));
@@ -136,16 +144,15 @@ TEST(GamepadInWindow, SdlsVirtualControllerDealsSlidesHintsAndUndoes) {
         const int index = SDL_JoystickAttachVirtualEx(&desc);
         SDL_Joystick* joystick = SDL_JoystickOpen(index);
         SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767);
-        run_for_ms(30);
-        std::optional<kit::InputEvent> press = next_event_given();
+        std::optional<kit::InputEvent> pressed = next_event_given();
         SDL_JoystickClose(joystick);
         SDL_JoystickDetachVirtual(index);
-        run_for_ms(30);
-        return press;
+        busy_ms(30);
+        return pressed;
     };
     SDL_JoystickClose(pad);
     SDL_JoystickDetachVirtual(device);
-    run_for_ms(30);
+    busy_ms(30);
     for (int plugged = 1; plugged <= 2; ++plugged) {
         event = plug_and_pull();
         ASSERT_TRUE(event) << plugged;
