@@ -149,6 +149,9 @@ public:
     void middle_button(bool down);
     // The player moved the pointer: the menu keys go on from there.
     void pointer_moved(int x, int y) { pointer_ = {x, y}; }
+    // Pointer steps worked out by menu_keys.h (a key's, or another way of
+    // choosing such as a touch menu's), given as the player's mouse.
+    void take_steps(const PointerSteps& steps);
     // A hint's answer from a solver outside the program (Options::post_hint);
     // it is shown at the next observe().
     void hint_delivered(HintAnswer answer) { solver_.deliver(std::move(answer)); }
@@ -211,8 +214,6 @@ private:
     const HintAnswer* dealt_way() const;
     void deliver_arrows();
     void press_at(Point point);
-    // The menu keys' steps, as the player's mouse.
-    void take_steps(const PointerSteps& steps);
 
     Options options_;
     std::ostream& errors_;
