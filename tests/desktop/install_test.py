@@ -97,6 +97,22 @@ class InstallTest(unittest.TestCase):
             self.assertGreaterEqual(at, 0, name)
             self.assertIn("file, device or FIFO the order form is printed to", flat[at:at + 120], name)
 
+    def test_help_manual_page_and_readme_name_the_keys_and_the_pad_alike(self):
+        readme = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "README.md")
+        with open(readme, encoding="utf-8") as f:
+            readme_text = f.read()
+        help_text = subprocess.run([self.path("bin", "tessera"), "--help"], capture_output=True, text=True,
+                                   timeout=60, stdin=subprocess.DEVNULL, check=True).stdout
+        page_text = subprocess.run(["groff", "-man", "-Tascii", "-P-cbou", self.path("share", "man", "man6",
+                                                                                     "tessera.6")],
+                                   capture_output=True, text=True, timeout=60, check=True).stdout
+        for name, text in (("--help", help_text), ("tessera(6)", page_text), ("README.md", readme_text)):
+            flat = " ".join(text.replace("*", "").split())
+            for words in ("F10", "F2", "TESSERA_GAMEPAD", "right stick", "right trigger"):
+                self.assertIn(words, flat, name)
+            for button, key in (("A", "Enter"), ("B", "Esc"), ("Start", "F10"), ("X", "H"), ("Y", "Tab")):
+                self.assertRegex(flat, rf"\b{button} (=|is) {key}\b", name)
+
 
 if __name__ == "__main__":
     missing = [tool for tool in ("desktop-file-validate", "appstreamcli", "groff") if not shutil.which(tool)]
