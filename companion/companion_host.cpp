@@ -187,10 +187,6 @@ void CompanionHost::gamepad(const PadSnapshot& pad, int64_t now_ns) {
     if (companion_) take_pad_actions(pad_.update(pad, now_ns));
 }
 
-void CompanionHost::gamepad_gone(int64_t now_ns) {
-    if (companion_) take_pad_actions(pad_.let_go(now_ns));
-}
-
 void CompanionHost::take_pad_actions(const std::vector<PadAction>& actions) {
     for (const PadAction& action : actions) {
         switch (action.kind) {

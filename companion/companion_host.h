@@ -106,10 +106,9 @@ public:
 
     // A look at the player's gamepad at `now_ns` (the front end's steady
     // clock): its keys, pointer and button go on as the player's keyboard
-    // and mouse would (gamepad.h). Nothing without the companion.
+    // and mouse would (gamepad.h); a pad unplugged is looked at as one let
+    // go. Nothing without the companion.
     void gamepad(const PadSnapshot& pad, int64_t now_ns);
-    // The pad was unplugged: what it held is let go.
-    void gamepad_gone(int64_t now_ns);
     // When the pad wants another look as it is (a held direction repeats,
     // the pointer moves), on the same clock; INT64_MAX for no need.
     int64_t gamepad_due_ns() const { return companion_ ? pad_.next_due_ns() : INT64_MAX; }

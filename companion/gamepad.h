@@ -66,10 +66,9 @@ public:
     static constexpr int64_t LongestStepNs = 100'000'000;
 
     // The pad as it is at `now_ns` (any steady clock): what changed since
-    // the last look, and what a held direction repeats by now.
+    // the last look, and what a held direction repeats by now. An unplugged
+    // pad is a look with nothing held.
     std::vector<PadAction> update(const PadSnapshot& pad, int64_t now_ns);
-    // The pad was unplugged: whatever it held is let go.
-    std::vector<PadAction> let_go(int64_t now_ns) { return update(PadSnapshot{}, now_ns); }
     // When the next look is due with the pad as it is (a repeat, the pointer
     // moving), or INT64_MAX when nothing happens until it changes.
     int64_t next_due_ns() const;

@@ -181,7 +181,8 @@ TEST(CompanionHost, TheGamepadGoesOnAsTheKeyboardAndTheMouse) {
     host.beside->gamepad(pad, 100'000'000);
     EXPECT_EQ(host.machine_input.lines,
               (std::vector<std::string>{"key " + std::to_string(0x1C0D), "move 319 0", "move 319 0", "buttons 1"}));
-    host.beside->gamepad_gone(150'000'000);
+    // Unplugged: a look with nothing held.
+    host.beside->gamepad(PadSnapshot{}, 150'000'000);
     EXPECT_EQ(host.machine_input.lines.back(), "buttons 0");
 }
 

@@ -140,7 +140,7 @@ TEST(Gamepad, TheRightTriggerPressesAtHalfAndLetsGoBelowAThird) {
         EXPECT_EQ(pad.update(snapshot, now += 10 * Ms), step.actions) << step.trigger;
     }
     // Unplugged with the trigger pulled: the button goes up.
-    EXPECT_EQ(pad.let_go(now + 10 * Ms), std::vector<PadAction>{button(false)});
+    EXPECT_EQ(pad.update(PadSnapshot{}, now + 10 * Ms), std::vector<PadAction>{button(false)});
 }
 
 TEST(Gamepad, TheRightStickMovesThePointerByItsThrowAndTheTime) {
