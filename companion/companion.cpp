@@ -25,6 +25,12 @@ bool is_tab(uint16_t key_word) { return key_word == TabWord || key_word == Shift
 // give Ctrl+Shift+Z this word too) makes it again.
 constexpr uint16_t BackspaceWord = 0x0E08, CtrlZWord = 0x2C1A, CtrlYWord = 0x1519;
 
+// The keys that work the menus, in some state of them.
+bool could_be_menu_key(uint16_t key_word) {
+    return key_word == F10Word || key_word == F2Word || key_word == EnterWord || key_word == EscWord ||
+           arrow_of(key_word).has_value();
+}
+
 bool is_hint_key(uint16_t key_word) {
     const auto character = static_cast<char>(key_word & 0xFF);
     return character == 'h' || character == 'H';
@@ -87,6 +93,7 @@ void Companion::observe(const GameView& view, int64_t now_ns) {
     look_ahead();
     take_measure();
     deliver_arrows();
+    deliver_menu_keys();
 }
 
 void Companion::take_records() {
@@ -175,6 +182,7 @@ void Companion::game_waiting() {
     // A press answered without a slide meant nothing: the next slide is new.
     if (press_outstanding_) watch_.expect(GameWatch::Meant::NewMove);
     press_outstanding_ = false;
+    menu_presses_outstanding_ = false;
 }
 
 bool Companion::board_play() const {
@@ -182,6 +190,11 @@ bool Companion::board_play() const {
 }
 
 bool Companion::key_down(uint16_t key_word) {
+    if (menu_presses_outstanding_ && could_be_menu_key(key_word)) {
+        // Held back, a few at most: a key held down must not run on after it is let go.
+        if (menu_keys_waiting_.size() < MaxArrowsWaiting) menu_keys_waiting_.push_back(key_word);
+        return true;
+    }
     if (std::optional<PointerSteps> steps = menu_key(view_, pointer_, key_word)) {
         take_steps(*steps);
         return true;
@@ -253,8 +266,23 @@ void Companion::take_steps(const PointerSteps& steps) {
     for (const PointerStep& step : steps) {
         pointer_ = step.at;
         if (options_.move_pointer) options_.move_pointer(step.at.x, step.at.y);
+        if (step.kind == PointerStep::Kind::Move) continue;
         if (step.kind == PointerStep::Kind::LeftPress && options_.press) options_.press(step.at.x, step.at.y);
         if (step.kind == PointerStep::Kind::RightPress && options_.right_press) options_.right_press(step.at.x, step.at.y);
+        // The game takes the presses before it waits again; the next menu key waits for that.
+        ++presses_given_;
+        menu_presses_outstanding_ = true;
+    }
+}
+
+void Companion::deliver_menu_keys() {
+    while (!menu_presses_outstanding_ && !menu_keys_waiting_.empty()) {
+        const uint16_t key_word = menu_keys_waiting_.front();
+        menu_keys_waiting_.pop_front();
+        // One that is no menu key by now goes where it would have gone
+        // then; one the companion does not take is dropped (the game
+        // ignores such keys with the bar or a menu shown).
+        key_down(key_word);
     }
 }
 

@@ -257,6 +257,11 @@ private:
     uint64_t press_changes_ = 0;             // board changes when it was given
 
     Point pointer_{160, 100};                // where a reset mouse driver puts it
+    // Menu keys that came before the game took the presses of the last one:
+    // each is judged once it has (game_waiting), against the menus it left.
+    bool menu_presses_outstanding_ = false;
+    std::deque<uint16_t> menu_keys_waiting_;
+    void deliver_menu_keys();
 
     bool tab_held_ = false;
     bool middle_held_ = false;

@@ -155,6 +155,23 @@ TEST(CompanionHost, AMenuKeyMovesThePointerAndPressesThereAsAMouseWould) {
     EXPECT_EQ(y, 17);
 }
 
+TEST(CompanionHost, AMenuKeyBeforeTheGameTookThePressesOfTheLastWaitsForIt) {
+    HostWithAGame host;
+    shown = companion_test::menus_view();
+    kit::core::Input& input = host.beside->input();
+    constexpr uint16_t F10 = 0x4400, Down = 0x5000;
+    EXPECT_FALSE(input.key_pressed(F10));
+    const size_t after_f10 = host.machine_input.lines.size();
+    // Down at once: PROJECT is not open yet; the key waits (and is nobody's).
+    EXPECT_FALSE(input.key_pressed(Down));
+    EXPECT_EQ(host.machine_input.lines.size(), after_f10);
+    // The game took the press and waits: PROJECT is open, and Down lights Load Session.
+    shown = companion_test::with_menu_open(shown, 1);
+    host.beside->idle(kit::core::clock_ns() + 1'000'000);
+    ASSERT_GT(host.machine_input.lines.size(), after_f10);
+    EXPECT_EQ(host.machine_input.lines.back(), "move 65 33");
+}
+
 TEST(CompanionHost, TheGamepadGoesOnAsTheKeyboardAndTheMouse) {
     HostWithAGame host;
     kit::core::Input& input = host.beside->input();
