@@ -5,6 +5,7 @@
 #include "companion/board.h"
 #include "solver/solver.h"
 #include "companion/overlay.h"
+#include "companion/tile_numbers.h"
 #include "companion/title.h"
 #include "kit/host.h"
 
@@ -31,10 +32,14 @@ bool could_be_menu_key(uint16_t key_word) {
            arrow_of(key_word).has_value();
 }
 
-bool is_hint_key(uint16_t key_word) {
+// A letter key in either case, as the player types it (Ctrl and Alt give
+// other characters).
+bool is_letter(uint16_t key_word, char lower) {
     const auto character = static_cast<char>(key_word & 0xFF);
-    return character == 'h' || character == 'H';
+    return character == lower || character == lower - 'a' + 'A';
 }
+
+bool is_hint_key(uint16_t key_word) { return is_letter(key_word, 'h'); }
 
 }  // namespace
 
@@ -46,7 +51,9 @@ Companion::Companion(Options options, std::ostream& errors)
                options_.hint_answered),
       solver_(options_.wait_for_hints, options_.solve, options_.hint_answered, options_.post_hint),
       measurer_(options_.wait_for_hints, options_.measure, options_.hint_answered, options_.post_measure,
-                Kind::Measure) {}
+                Kind::Measure) {
+    if (options_.keep_view_choices) choices_ = load_view_choices(storage(), errors_);
+}
 
 Storage& Companion::storage() const {
     static NoStorage nothing_kept;
@@ -94,6 +101,30 @@ void Companion::observe(const GameView& view, int64_t now_ns) {
     take_measure();
     deliver_arrows();
     deliver_menu_keys();
+    update_to_go();
+}
+
+void Companion::update_to_go() {
+    if (to_go_changes_ == seen_changes_ && to_go_plans_ == plans_kept_) return;
+    to_go_changes_ = seen_changes_;
+    to_go_plans_ = plans_kept_;
+    const Numbers board = board_numbers(view_);
+    to_go_.reset();
+    if (board.empty()) return;
+    if (solver::is_solved(board))
+        to_go_ = ToGo{0, true};
+    else
+        to_go_ = to_go_along(plan_, board);
+}
+
+std::optional<ToGo> Companion::to_go_shown() const {
+    if (!choices_.to_go || !watch_.game_on()) return std::nullopt;
+    return to_go_;
+}
+
+void Companion::choose(bool ViewChoices::*choice) {
+    choices_.*choice = !(choices_.*choice);
+    if (options_.keep_view_choices) keep_view_choices(storage(), choices_, errors_);
 }
 
 void Companion::take_records() {
@@ -136,13 +167,21 @@ void Companion::look_ahead() {
 // two and each search would be for nothing. Once a board: a board the player
 // leaves abandons its search. Not in a run that waits for hints, whose
 // answers come when asked.
+//
+// With the moves to go shown, every board the player makes is thought out
+// at once (its answer is the count), and a search for a board left behind
+// gives way to the new one; a run that waits for hints then waits for these
+// answers too, so that it repeats exactly.
 bool Companion::ponder_due() const {
-    return !options_.wait_for_hints && !thinking_ && !pondering_ && watch_.game_on() && board_play() &&
+    const bool counting = choices_.to_go;
+    const bool idle = !pondering_ || (counting && hint_asked_changes_ != seen_changes_);
+    return (!options_.wait_for_hints || counting) && !thinking_ && idle && watch_.game_on() && board_play() &&
            pondered_changes_ != seen_changes_;
 }
 
 int64_t Companion::ponder_at_ns() const {
-    return changed_ns_ + (watch_.moves() == 0 ? kPonderDealAfterNs : kPonderAfterNs);
+    if (watch_.moves() == 0) return changed_ns_ + kPonderDealAfterNs;
+    return changed_ns_ + (choices_.to_go ? 0 : kPonderAfterNs);
 }
 
 void Companion::ponder() {
@@ -153,6 +192,7 @@ void Companion::ponder() {
     pondering_ = true;
     hint_asked_changes_ = seen_changes_;
     solver_.request(board);
+    if (options_.wait_for_hints) take_hint_answer();
 }
 
 void Companion::take_measure() {
@@ -215,6 +255,16 @@ bool Companion::key_down(uint16_t key_word) {
     }
     if (is_hint_key(key_word)) {
         ask_for_hint();
+        return true;
+    }
+    if (is_letter(key_word, 'n')) {
+        choose(&ViewChoices::numbers);
+        return true;
+    }
+    if (is_letter(key_word, 'm')) {
+        choose(&ViewChoices::to_go);
+        // The board on the screen is thought out again if its answer has gone.
+        pondered_changes_ = UINT64_MAX;
         return true;
     }
     return false;
@@ -305,8 +355,16 @@ void Companion::ask_for_hint() {
 }
 
 void Companion::take_hint_answer() {
+    // Asked before the answer is taken: an answer that comes between the two
+    // waits for the next look.
+    const bool busy = solver_.busy();
     std::optional<HintAnswer> answer = solver_.take_answer();
-    if (!answer) return;
+    if (!answer) {
+        // A search stopped for a board the player has left answers nothing:
+        // once the solver is idle, nothing is being thought out.
+        if (!busy) thinking_ = pondering_ = false;
+        return;
+    }
     const bool asked = thinking_;
     thinking_ = asked && solver_.busy();
     pondering_ = !asked && solver_.busy();
@@ -316,6 +374,7 @@ void Companion::take_hint_answer() {
         return;
     }
     plan_.keep(answer->board, answer->moves, answer->shortest);
+    ++plans_kept_;
     // An answer for a board the player has left since is kept, not shown.
     if (asked && board_play() && answer->board == board_numbers(view_) && !answer->moves.empty())
         show_hint(answer->moves.front(), answer->shortest);
@@ -334,6 +393,8 @@ bool Companion::hint_showing(int64_t now_ns) const {
 }
 
 bool Companion::peeking() const { return (tab_held_ || middle_held_) && board_play(); }
+
+bool Companion::numbers_showing() const { return choices_.numbers && board_play() && !peeking(); }
 
 Status Companion::status(int64_t now_ns) const {
     Status status;
@@ -355,6 +416,12 @@ Status Companion::status(int64_t now_ns) const {
     }
     status.thinking = thinking_;
     status.near_shortest = status.hint_tile != 0 && !hint_shortest_;
+    status.numbers = choices_.numbers;
+    status.to_go_shown = choices_.to_go;
+    if (const std::optional<ToGo> to_go = to_go_shown()) {
+        status.to_go = to_go->moves;
+        status.to_go_exact = to_go->shortest;
+    }
     status.records_path = records_.path();
     if (records_.kept()) status.records = records_.table();
     return status;
@@ -407,6 +474,12 @@ StatusKey Companion::status_key(int64_t now_ns) const {
     key.board_changes = watch_.board_changes();
     key.open_menu = view_.OpenMenu;
     key.lit_item = view_.LitItem;
+    key.numbers = choices_.numbers;
+    key.to_go_shown = choices_.to_go;
+    if (const std::optional<ToGo> to_go = to_go_shown()) {
+        key.to_go = to_go->moves;
+        key.to_go_exact = to_go->shortest;
+    }
     return key;
 }
 
@@ -423,6 +496,8 @@ std::string Companion::title(int64_t now_ns) const {
     facts.moves = watch_.moves();
     facts.time_ms = watch_.time_ns(now_ns) / NsPerMs;
     facts.counts = watch_.counts();
+    facts.to_go_shown = choices_.to_go && watch_.game_on();
+    facts.to_go = to_go_shown();
     if (facts.won) {
         if (const HintAnswer* way = dealt_way()) {
             facts.shortest_moves = static_cast<int>(way->moves.size());
@@ -435,7 +510,9 @@ std::string Companion::title(int64_t now_ns) const {
     return title_text(facts);
 }
 
-bool Companion::overlay_showing(int64_t now_ns) const { return peeking() || hint_showing(now_ns); }
+bool Companion::overlay_showing(int64_t now_ns) const {
+    return peeking() || hint_showing(now_ns) || numbers_showing();
+}
 
 void Companion::draw_overlay(const uint8_t* screen, uint8_t* out, int64_t now_ns) const {
     std::copy(screen, screen + ScreenWidth * ScreenHeight, out);
@@ -447,6 +524,7 @@ void Companion::draw_overlay(const uint8_t* screen, uint8_t* out, int64_t now_ns
         draw_peek(peek_picture_, out);
         return;
     }
+    if (numbers_showing()) draw_tile_numbers(view_, out);
     if (hint_showing(now_ns)) {
         if (std::optional<Cell> cell = cell_of(view_, hint_tile_))
             draw_outline(view_, *cell, view_.WhiteIndex, view_.BlackIndex, out);

@@ -30,9 +30,11 @@
 #include "companion/hints.h"
 #include "companion/keyboard_play.h"
 #include "companion/menu_keys.h"
+#include "companion/moves_to_go.h"
 #include "companion/records.h"
 #include "companion/storage.h"
 #include "companion/session_note.h"
+#include "companion/view_choices.h"
 
 namespace tessera::companion {
 
@@ -80,6 +82,10 @@ struct Options {
     // hint_delivered(); measures likewise, through measure_delivered().
     HintSolver::Post post_hint;
     HintSolver::Post post_measure;
+    // The player's choices of numbers and moves to go are read from
+    // `storage` at the start and kept there when changed (view_choices.h).
+    // A scripted run leaves this off, so that every run starts alike.
+    bool keep_view_choices = false;
 };
 
 struct Status {
@@ -104,6 +110,10 @@ struct Status {
     std::vector<int> tiles;
     bool thinking = false;   // the solver is working on a hint
     bool near_shortest = false;  // the outlined move is of a way not known to be shortest
+    bool numbers = false;        // the tiles' numbers are shown during play (N)
+    bool to_go_shown = false;    // the moves still to go are shown during a game (M)
+    int to_go = -1;              // ...how many, -1 when not shown or not known yet
+    bool to_go_exact = false;    // ...and no way is shorter (else it is an upper bound)
     std::string records_path;
     RecordTable records;
 };
@@ -113,8 +123,9 @@ struct Status {
 struct StatusKey {
     bool showing = false, game_on = false, won = false, board_play = false, thinking = false;
     bool near_shortest = false, measured = false, peek = false;
-    int picture = 0, side = 0, moves = 0, hint_tile = 0;
+    int picture = 0, side = 0, moves = 0, hint_tile = 0, to_go = -1;
     int open_menu = 0, lit_item = 0;
+    bool numbers = false, to_go_shown = false, to_go_exact = false;
     int64_t seconds = 0;
     uint64_t board_changes = 0;  // the board told beside the title, as it is now
     bool can_undo = false, counts = true;
@@ -139,7 +150,8 @@ public:
     // A key went down (BIOS key word): true when the companion takes it.
     // F10 and F2 work the menu bar (menu_keys.h), and with a menu open so do
     // the arrows, Enter and Esc. Otherwise arrows slide a tile, Tab peeks while it is held, H asks for a hint,
-    // Backspace or Ctrl+Z takes the last move back and Ctrl+Y makes it again; each
+    // Backspace or Ctrl+Z takes the last move back and Ctrl+Y makes it again,
+    // N shows or hides the tiles' numbers and M the moves still to go; each
     // only while a game is on and its board is shown (the menu bar hidden).
     // Every other key, and these at other times, belong to the game.
     bool key_down(uint16_t key_word);
@@ -176,6 +188,11 @@ public:
     // player peeks; the outlined tile (0 for none).
     bool overlay_showing(int64_t now_ns) const;
     bool peeking() const;
+    // The tiles' numbers are drawn over the board now.
+    bool numbers_showing() const;
+    // Counts every change of the board seen (what the numbers are drawn by).
+    uint64_t board_changes() const { return watch_.board_changes(); }
+    const ViewChoices& view_choices() const { return choices_; }
     int hint_tile_at(int64_t now_ns) const { return hint_showing(now_ns) ? hint_tile_ : 0; }
     // `out` (320 x 200 indices) becomes `screen` with the overlays on it.
     void draw_overlay(const uint8_t* screen, uint8_t* out, int64_t now_ns) const;
@@ -207,6 +224,13 @@ private:
     void ponder();
     void look_ahead();
     void take_measure();
+    // Flips one of the player's view choices and keeps them.
+    void choose(bool ViewChoices::*choice);
+    // The moves to go from the board on the screen, once the board or the
+    // kept solution changed.
+    void update_to_go();
+    // What the title and the status say of the moves to go.
+    std::optional<ToGo> to_go_shown() const;
     // The board the game in play was dealt: the one on the screen with the
     // way to it taken back.
     Numbers dealt_board() const;
@@ -274,10 +298,16 @@ private:
     bool pondering_ = false;
     uint64_t pondered_changes_ = UINT64_MAX;  // board changes when the last board was pondered
     int64_t changed_ns_ = 0;                  // clock time of the last board change seen
+    uint64_t plans_kept_ = 0;                 // solutions kept so far
     int hint_tile_ = 0;
     bool hint_shortest_ = true;
     int64_t hint_until_ns_ = 0;
     uint64_t hint_changes_ = 0;              // board changes when it was shown
+
+    ViewChoices choices_;
+    // The moves to go from the board on the screen, as of these counts.
+    std::optional<ToGo> to_go_;
+    uint64_t to_go_changes_ = UINT64_MAX, to_go_plans_ = UINT64_MAX;
 
     mutable const uint8_t* peek_file_ = nullptr;
     mutable std::vector<uint8_t> peek_picture_;

@@ -230,6 +230,7 @@ CompanionHost::Shown CompanionHost::shown_at(int64_t clock_ns) const {
     shown.drawn = true;
     shown.peek = companion_->peeking();
     shown.hint = companion_->hint_tile_at(clock_ns);
+    if (companion_->numbers_showing()) shown.numbered_board = companion_->board_changes() + 1;
     return shown;
 }
 

@@ -159,6 +159,8 @@ private:
         bool drawn = false;
         bool peek = false;
         int hint = 0;
+        // The board the numbers are drawn on, by its changes; 0 without them.
+        uint64_t numbered_board = 0;
         bool operator==(const Shown&) const = default;
     };
     Shown shown_at(int64_t clock_ns) const;

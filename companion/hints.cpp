@@ -139,13 +139,25 @@ void HintPlan::forget() {
     moves_.clear();
 }
 
-std::optional<int> HintPlan::next_for(const Numbers& board) const {
+std::optional<size_t> HintPlan::step_of(const Numbers& board) const {
     if (start_.empty() || board.size() != start_.size()) return std::nullopt;
     Numbers along = start_;
     for (size_t step = 0;; ++step) {
-        if (along == board) return step < moves_.size() ? moves_[step] : 0;
+        if (along == board) return step;
         if (step == moves_.size() || !solver::slide(along, moves_[step])) return std::nullopt;
     }
+}
+
+std::optional<int> HintPlan::next_for(const Numbers& board) const {
+    const std::optional<size_t> step = step_of(board);
+    if (!step) return std::nullopt;
+    return *step < moves_.size() ? moves_[*step] : 0;
+}
+
+std::optional<int> HintPlan::moves_left(const Numbers& board) const {
+    const std::optional<size_t> step = step_of(board);
+    if (!step) return std::nullopt;
+    return static_cast<int>(moves_.size() - *step);
 }
 
 }  // namespace tessera::companion

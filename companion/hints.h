@@ -96,8 +96,13 @@ public:
     // The next tile to slide from `board` when it lies on the kept
     // solution's way; 0 when that way has reached the goal.
     std::optional<int> next_for(const Numbers& board) const;
+    // The moves left on that way from `board`, when it lies on it.
+    std::optional<int> moves_left(const Numbers& board) const;
 
 private:
+    // How far along the kept way `board` lies, when it does.
+    std::optional<size_t> step_of(const Numbers& board) const;
+
     Numbers start_;
     Numbers moves_;
     bool shortest_ = false;

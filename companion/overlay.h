@@ -1,7 +1,7 @@
 // What the companion shows above the game's screen, drawn by the front end
 // into its own copy of the frame (as the mouse cursor is): the whole picture
-// while the player peeks, and the outline of a hinted tile. The game's screen
-// is never written.
+// while the player peeks, the tiles' numbers (tile_numbers.h) and the outline
+// of a hinted tile. The game's screen is never written.
 #pragma once
 
 #include <cstdint>

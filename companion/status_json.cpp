@@ -26,6 +26,10 @@ void write_status(files::JsonWriter& out, const Status& status) {
     out.end_array();
     out.key("thinking").boolean(status.thinking);
     out.key("can_undo").boolean(status.can_undo);
+    out.key("numbers").boolean(status.numbers);
+    out.key("to_go_shown").boolean(status.to_go_shown);
+    out.key("to_go").number(status.to_go);
+    out.key("to_go_exact").boolean(status.to_go_exact);
     out.key("records_file").text(status.records_path);
     out.key("records").begin_array();
     for (const auto& [key, best] : status.records)

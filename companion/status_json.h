@@ -12,7 +12,9 @@ namespace tessera::companion {
 
 // The status as members of the object that is open: moves, time_ms, game_on,
 // board_play, won, title, peek, hint_tile, side and tiles (the board's rows of
-// home numbers, 0 for the gap), thinking, can_undo, records_file and records
+// home numbers, 0 for the gap), thinking, can_undo, numbers (the tiles'
+// numbers shown), to_go_shown, to_go (the moves still to go, -1 when not shown
+// or not known yet), to_go_exact (no way is shorter), records_file and records
 // (an array of { picture, size, moves, time_ms }).
 void write_status(files::JsonWriter& out, const Status& status);
 

@@ -42,6 +42,7 @@ std::string title_text(const TitleFacts& facts) {
              difficulty_name(facts.side);
     if (!facts.won) {
         title += " - " + moves_text(facts.moves) + " - " + clock_text(facts.time_ms);
+        if (facts.to_go_shown) title += " - " + to_go_text(facts.to_go);
         if (!facts.counts) title += " - loaded, no records";
         if (facts.thinking) title += " - thinking";
         else if (facts.near_shortest) title += " - near-shortest";

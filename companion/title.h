@@ -5,6 +5,8 @@
 //   Tessera - Rocks, Hard - 34 moves - 2:05
 //   Tessera - Rocks, Hard - 34 moves - 2:05 - thinking
 //   Tessera - Rocks, Hard - 34 moves - 2:05 - near-shortest
+//   Tessera - Rocks, Hard - 34 moves - 2:05 - 12 to go
+//   Tessera - Rocks, Mind Boggling - 34 moves - 2:05 - 60 or fewer to go
 //   Tessera - Rocks, Hard - solved in 34 moves, 2:05 - shortest 22
 //   Tessera - Rocks, Mind Boggling - solved in 140 moves, 9:05 - 96 or fewer
 //   Tessera - beach.jpg, Hard - 12 moves - 0:40
@@ -19,6 +21,7 @@
 #include <optional>
 #include <string>
 
+#include "companion/moves_to_go.h"
 #include "companion/records.h"
 
 namespace tessera::companion {
@@ -54,6 +57,10 @@ struct TitleFacts {
     // solver found (shortest_known false: the true one may be shorter).
     std::optional<int> shortest_moves;
     bool shortest_known = false;
+    // During a game, when the player asked for it (M): the moves still to
+    // go, or nothing while they are being thought out.
+    bool to_go_shown = false;
+    std::optional<ToGo> to_go;
 };
 
 std::string title_text(const TitleFacts& facts);

@@ -85,6 +85,7 @@ tessera::frontends::CompanionSetup window_companion(const tessera::desktop::Desk
     // A win's records never hold up the window, even when another copy
     // holds their lock.
     options.records_beside = true;
+    options.keep_view_choices = true;
     // A hint that comes while the game waits for input wakes the window. The
     // worker is joined before the window goes, so the window is always there.
     options.hint_answered = [] {

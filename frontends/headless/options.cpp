@@ -21,6 +21,7 @@ const char* const UsageText =
     "  --text FILE          at the end, the text screen as 25 lines\n"
     "  --grace MS           how long the program may run on after the script's last command (default 10000)\n"
     "  --companion          the companion beside the game: moves and time, arrow keys, peek (Tab), hints (H),\n"
+    "                       tiles' numbers (N), moves to go (M; the runner waits for each count),\n"
     "                       records, the menus by keys (F10, arrows, Enter, Esc; F2 is GO!); the dumps show\n"
     "                       it ('menu': the open menu and its lit item) and 'overlay FILE' shoots what it draws\n"
     "  --records FILE|none  the companion's records file (default: $XDG_STATE_HOME/tessera/records)\n"

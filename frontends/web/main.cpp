@@ -56,6 +56,7 @@ tessera::frontends::CompanionSetup page_companion(const tessera::frontends::Comp
     setup.shuffle_seed = choice.shuffle_seed;
     tessera::companion::Options& options = setup.options;
     options.storage = &storage;
+    options.keep_view_choices = true;
     options.post_hint = [](const tessera::companion::Numbers& board) {
         return tessera::web::web_hint_post(board.data(), static_cast<int>(board.size())) != 0;
     };
