@@ -64,8 +64,8 @@ extern "C" {
 // width x height RGB triples. Valid until the next call.
 EMSCRIPTEN_KEEPALIVE const uint8_t* web_screen_rgb() { return rgb_of(kit::core::indexed_frame()); }
 
-// The same with the companion's layer over the screen (the peek, a hint's
-// outline), as the canvas shows it but for the cursor.
+// The same with the companion's layer over the screen (the peek, the tiles'
+// numbers, a hint's outline), as the canvas shows it but for the cursor.
 EMSCRIPTEN_KEEPALIVE const uint8_t* web_overlay_rgb() {
     kit::core::IndexedImage image = kit::core::indexed_frame();
     if (shown_beside)

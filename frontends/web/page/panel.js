@@ -23,6 +23,8 @@ const buttons = {
   hint: document.getElementById('hint-button'),
   undo: document.getElementById('undo-button'),
   describe: document.getElementById('describe-button'),
+  numbers: document.getElementById('numbers-button'),
+  toGo: document.getElementById('to-go-button'),
   yes: document.getElementById('yes-button'),
   no: document.getElementById('no-button'),
   picture: document.getElementById('picture-button'),
@@ -121,8 +123,9 @@ export function frameShown(width) {
 }
 
 // The buttons by screen. On the board: Menu, Peek, Hint and Undo, Undo
-// disabled while there is no move to take back, and Describe (seen only
-// with the keyboard's focus). With the menu bar: Menu
+// disabled while there is no move to take back, Describe (seen only
+// with the keyboard's focus), and Numbers and To go (pressed while their
+// choice is on). With the menu bar: Menu
 // (pressed, as the bar is shown during a game), Your picture (where the
 // picture is chosen, the title's bar included) and Built-in pictures,
 // disabled while no own picture is in use. Yes and No while the closing
@@ -141,6 +144,10 @@ export function updateControls() {
   buttons.undo.hidden = !play;
   buttons.undo.disabled = !status.can_undo;
   buttons.describe.hidden = !play;
+  buttons.numbers.hidden = !play;
+  buttons.numbers.setAttribute('aria-pressed', status.numbers ? 'true' : 'false');
+  buttons.toGo.hidden = !play;
+  buttons.toGo.setAttribute('aria-pressed', status.to_go_shown ? 'true' : 'false');
   buttons.yes.hidden = !(run.active && panel.asking);
   buttons.no.hidden = !(run.active && panel.asking);
   buttons.picture.hidden = !(graphics && !play && !companionOff);
@@ -192,6 +199,9 @@ buttons.menu.addEventListener('click', () => {
 buttons.hint.addEventListener('click', () => typeKey('KeyH', 'h'));
 buttons.undo.addEventListener('click', () => typeKey('KeyZ', 'z', ModifierBit.CtrlBit));
 buttons.describe.addEventListener('click', () => announceBoard(run.status));
+// N and M, which the companion takes only on the board, where these show.
+buttons.numbers.addEventListener('click', () => typeKey('KeyN', 'n'));
+buttons.toGo.addEventListener('click', () => typeKey('KeyM', 'm'));
 buttons.yes.addEventListener('click', () => typeKey('KeyY', 'y'));
 buttons.no.addEventListener('click', () => typeKey('KeyN', 'n'));
 

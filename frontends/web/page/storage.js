@@ -1,9 +1,10 @@
 // The game's folder and the companion's records, kept between runs. The
 // folder lives in the program's memory (Emscripten's file system) while it
 // runs; every file it writes is kept in IndexedDB when it is closed, and put
-// back into the folder at the start of the next run. The records live in the
-// program's RecordsFolder while it runs and in the browser's local storage
-// between runs.
+// back into the folder at the start of the next run. The companion's state
+// (its records, and whether the tiles' numbers and the moves to go are
+// shown) lives in the program's RecordsFolder while it runs and in the
+// browser's local storage between runs.
 import { RecordsFolder } from './contract.js';
 import { describe } from './describe.js';
 import { showNotice } from './messages.js';
