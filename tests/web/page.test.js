@@ -465,6 +465,89 @@ describe('the companion', () => {
     await closePage(page);
   });
 
+  // Moves of a shortest way from a 3 x 3 board (reading order, 0 the gap),
+  // by breadth-first search.
+  function shortestOfThree(board) {
+    const goal = '1,2,3,4,5,6,7,8,0';
+    const seen = new Map([[board.join(), 0]]);
+    const queue = [board];
+    for (let at = 0; at < queue.length; at += 1) {
+      const cells = queue[at];
+      const moves = seen.get(cells.join());
+      if (cells.join() === goal) return moves;
+      const gap = cells.indexOf(0);
+      for (const [dc, dr] of Object.values(ArrowSource)) {
+        const c = (gap % 3) + dc;
+        const r = Math.floor(gap / 3) + dr;
+        if (c < 0 || c > 2 || r < 0 || r > 2) continue;
+        const next = cells.slice();
+        [next[gap], next[r * 3 + c]] = [next[r * 3 + c], 0];
+        if (!seen.has(next.join())) {
+          seen.set(next.join(), moves + 1);
+          queue.push(next);
+        }
+      }
+    }
+    throw new Error('no way to the goal');
+  }
+
+  function readingOrder(s) {
+    const cells = [];
+    for (let r = 0; r < s.GridSize; r += 1) for (let c = 0; c < s.GridSize; c += 1) cells.push(s.board[c][r].Number);
+    return cells;
+  }
+
+  test('shows the tiles\' numbers and the moves to go from its buttons, and keeps both after a reload', async () => {
+    const context = await shared.browser.newContext({ viewport: { width: 960, height: 720 } });
+    const page = await h.openPage(shared.browser, shared.server.url, { context });
+    await pressPlayToTitle(page);
+    const numbers = page.locator('#numbers-button');
+    const toGo = page.locator('#to-go-button');
+    assert.equal(await numbers.isHidden(), true, 'no board, no Numbers');
+    await startGame(page);
+    assert.equal(await numbers.getAttribute('aria-pressed'), 'false');
+    assert.equal(await toGo.getAttribute('aria-pressed'), 'false');
+    assert.doesNotMatch(await page.title(), /to go/);
+
+    const board = await h.pageScreen(page);
+    await numbers.click();
+    await h.waitForState(page, (s) => s.numbers, 'the numbers shown');
+    await page.waitForFunction(() => document.getElementById('numbers-button').getAttribute('aria-pressed') === 'true');
+    assert.notEqual(h.compareScreens(await h.pageScreen(page, 'overlay'), board).differing, 0, 'drawn over the board');
+    assert.deepEqual(h.compareScreens(await h.pageScreen(page), board), { differing: 0, first: null },
+                     'the game\'s screen is untouched');
+
+    await toGo.click();
+    const counted = await h.waitForState(page, (s) => s.to_go >= 0, 'the moves to go', 30000);
+    assert.equal(counted.to_go, shortestOfThree(readingOrder(counted)));
+    assert.equal(counted.to_go_exact, true);
+    await page.waitForFunction(() => / - \d+ to go$/.test(document.title));
+    assert.match(await page.locator('#status-line').textContent(), /\d+ to go/);
+    assert.equal(await toGo.getAttribute('aria-pressed'), 'true');
+    // After a slide, the count of the board it left.
+    const slid = await slideNextToGap(page);
+    const recounted = await h.waitForState(
+      page, (s) => s.moves === slid.moves && s.to_go === shortestOfThree(readingOrder(slid)), 'the count after a slide',
+      30000);
+    assert.equal(Math.abs(recounted.to_go - counted.to_go), 1);
+
+    await page.reload();
+    await pressPlayToTitle(page);
+    await startGame(page);
+    await h.waitForState(page, (s) => s.numbers && s.to_go_shown && s.to_go >= 0, 'both choices kept', 30000);
+    await page.waitForFunction(() => ['numbers-button', 'to-go-button'].every(
+      (id) => document.getElementById(id).getAttribute('aria-pressed') === 'true'));
+    assert.notEqual(h.compareScreens(await h.pageScreen(page, 'overlay'), await h.pageScreen(page)).differing, 0);
+    // Off again, and so after the next reload too.
+    await numbers.click();
+    await h.waitForState(page, (s) => !s.numbers, 'the numbers gone');
+    await page.reload();
+    await pressPlayToTitle(page);
+    await startGame(page);
+    await h.waitForState(page, (s) => !s.numbers && s.to_go_shown, 'the numbers off, the count on');
+    await closePage(page);
+  });
+
   // The DIFFICULTY menu's button and its items, by the board's side.
   const DifficultyButton = { x: 188, y: 17 };
   const DifficultyItem = { 3: { x: 209, y: 33 }, 4: { x: 209, y: 44 }, 5: { x: 209, y: 55 } };
