@@ -526,8 +526,8 @@ class WindowTest(unittest.TestCase):
 
 class CompanionTest(unittest.TestCase):
     """The companion beside the game in the window: moves and time in the
-    title, an arrow key that slides a tile, Tab to peek; and the game alone
-    with TESSERA_COMPANION=0."""
+    title, an arrow key that slides a tile, Tab to peek, N and M kept for the
+    next run; and the game alone with TESSERA_COMPANION=0."""
 
     setUp = WindowTest.setUp
     tearDown = WindowTest.tearDown
@@ -622,6 +622,39 @@ class CompanionTest(unittest.TestCase):
         if os.environ.get("TESSERA_HEADLESS"):
             status, errors = replay(tessera.recording, self.folder)
             self.assertEqual(status, 0, errors)
+    def test_numbers_and_moves_to_go_come_back_in_the_next_run(self):
+        view_file = os.path.join(self.folder, ".local", "state", "tessera", "view")
+        tessera = self.start()
+        board = self.go(tessera)
+        tessera.key("n")
+        numbered = tessera.wait_for_change(board)
+        tessera.key("m")
+        self.wait_for_title(tessera, "Tessera - Earth, Easy - 1 move - ")
+        deadline = time.monotonic() + PATIENCE_S
+        while not self.title(tessera).endswith(" to go") and time.monotonic() < deadline:
+            time.sleep(0.1)
+        self.assertRegex(self.title(tessera), r" - \d+ to go$")
+        self.assertIsNotNone(ImageChops.difference(numbered, board).getbbox())
+        send_close_request(self.display.name, tessera.window)
+        self.assertEqual(tessera.wait_for_end(), 0)
+        with open(view_file, encoding="utf-8") as f:
+            self.assertEqual(f.read(), "tessera-view 1\nnumbers=1\nto_go=1\n")
+
+        # The next run shows both from its first game: N now takes the
+        # numbers away, and that is kept.
+        tessera = self.start()
+        board = self.go(tessera)
+        deadline = time.monotonic() + PATIENCE_S
+        while not self.title(tessera).endswith(" to go") and time.monotonic() < deadline:
+            time.sleep(0.1)
+        self.assertRegex(self.title(tessera), r" - \d+ to go$")
+        tessera.key("n")
+        tessera.wait_for_change(board)
+        send_close_request(self.display.name, tessera.window)
+        self.assertEqual(tessera.wait_for_end(), 0)
+        with open(view_file, encoding="utf-8") as f:
+            self.assertEqual(f.read(), "tessera-view 1\nnumbers=0\nto_go=1\n")
+        self.assertEqual(tessera.errors().count("tessera:"), 0, tessera.errors())
 
     def test_without_the_companion_the_arrows_are_the_games(self):
         tessera = self.start(settings={"TESSERA_COMPANION": "0"})
