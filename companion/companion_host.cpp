@@ -159,7 +159,9 @@ void CompanionHost::right_press(int x, int y) {
 }
 
 bool CompanionHost::key_pressed(uint16_t key_word) {
-    if (companion_) {
+    // The text screen shows no board, though the game's view still holds
+    // the last one: its keys (the closing question's Y and N) are the game's.
+    if (companion_ && !kit::core::frame().text_mode) {
         // The companion judges the key by the game as it is at this moment.
         look(kit::core::clock_ns());
         if (companion_->key_down(key_word)) {

@@ -433,7 +433,8 @@ class CompanionOff(unittest.TestCase):
     SHOTS = ["a.png", "b.png", "c.png"]
     DUMPS = ["a.json", "b.json", "c.json", "d.json"]
     COMPANION_FIELDS = {"moves", "time_ms", "game_on", "board_play", "won", "title", "menu", "peek", "hint_tile",
-                        "side", "tiles", "thinking", "can_undo", "records_file", "records"}
+                        "side", "tiles", "thinking", "can_undo", "numbers", "to_go_shown", "to_go",
+                        "to_go_exact", "records_file", "records"}
 
     @classmethod
     def setUpClass(cls):

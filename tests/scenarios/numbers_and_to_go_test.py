@@ -97,6 +97,15 @@ class TileNumbers(unittest.TestCase):
         self.assertEqual(run.shot("overlay.png").pixels, run.shot("shot.png").pixels)
 
 
+    def test_n_answers_the_closing_question_after_numbers_were_shown(self):
+        # Quit from a game with the numbers on: the closing screen's N is the
+        # game's, and the program ends without printing.
+        run = play(opening(3) + "key n\nwait 100\nkey esc\nwait 500\nclick 40 17\nwait 500\nclick 40 66\n"
+                   "wait 8000\ntext asked.txt\nkey n\n")
+        self.assertTrue(any("(Y/N)" in line for line in run.text("asked.txt")))
+        self.assertEqual(run.status, 0, run.stderr)
+
+
 class MovesToGo(unittest.TestCase):
     def counts(self, side, shuffle=None):
         """The count after M on the deal, and after a slide: (board, to_go, title) each."""
