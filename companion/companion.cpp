@@ -117,7 +117,7 @@ void Companion::update_to_go() {
         to_go_ = to_go_along(plan_, board);
 }
 
-std::optional<ToGo> Companion::to_go_shown() const {
+std::optional<ToGo> Companion::to_go_now() const {
     if (!choices_.to_go || !watch_.game_on()) return std::nullopt;
     return to_go_;
 }
@@ -418,7 +418,7 @@ Status Companion::status(int64_t now_ns) const {
     status.near_shortest = status.hint_tile != 0 && !hint_shortest_;
     status.numbers = choices_.numbers;
     status.to_go_shown = choices_.to_go;
-    if (const std::optional<ToGo> to_go = to_go_shown()) {
+    if (const std::optional<ToGo> to_go = to_go_now()) {
         status.to_go = to_go->moves;
         status.to_go_exact = to_go->shortest;
     }
@@ -476,7 +476,7 @@ StatusKey Companion::status_key(int64_t now_ns) const {
     key.lit_item = view_.LitItem;
     key.numbers = choices_.numbers;
     key.to_go_shown = choices_.to_go;
-    if (const std::optional<ToGo> to_go = to_go_shown()) {
+    if (const std::optional<ToGo> to_go = to_go_now()) {
         key.to_go = to_go->moves;
         key.to_go_exact = to_go->shortest;
     }
@@ -497,7 +497,7 @@ std::string Companion::title(int64_t now_ns) const {
     facts.time_ms = watch_.time_ns(now_ns) / NsPerMs;
     facts.counts = watch_.counts();
     facts.to_go_shown = choices_.to_go && watch_.game_on();
-    facts.to_go = to_go_shown();
+    facts.to_go = to_go_now();
     if (facts.won) {
         if (const HintAnswer* way = dealt_way()) {
             facts.shortest_moves = static_cast<int>(way->moves.size());

@@ -229,8 +229,8 @@ private:
     // The moves to go from the board on the screen, once the board or the
     // kept solution changed.
     void update_to_go();
-    // What the title and the status say of the moves to go.
-    std::optional<ToGo> to_go_shown() const;
+    // The moves to go the title and the status show: none unless chosen and a game is on.
+    std::optional<ToGo> to_go_now() const;
     // The board the game in play was dealt: the one on the screen with the
     // way to it taken back.
     Numbers dealt_board() const;

@@ -159,9 +159,10 @@ void CompanionHost::right_press(int x, int y) {
 }
 
 bool CompanionHost::key_pressed(uint16_t key_word) {
-    // The text screen shows no board, though the game's view still holds
-    // the last one: its keys (the closing question's Y and N) are the game's.
-    if (companion_ && !kit::core::frame().text_mode) {
+    // Once the game has left its event loop (the wipe and the closing
+    // screen after Quit) its view still holds the last board, but no board
+    // is played: every key is the game's, the closing question's N too.
+    if (companion_ && kit::core::event_handler_installed()) {
         // The companion judges the key by the game as it is at this moment.
         look(kit::core::clock_ns());
         if (companion_->key_down(key_word)) {

@@ -199,6 +199,9 @@ bool text_left_to_read();
 // counter is not reset): for dumps and recordings.
 int event_queue_count();
 int cursor_hide_counter();
+// Whether the program takes its input as events now (the event handler is
+// installed): from its event loop's start to its shutdown.
+bool event_handler_installed();
 
 // The frame as 8-bit indices with a 256-entry RGB palette (6-bit components
 // widened by 255/63, rounded): 320 x 200 in graphics mode, 640 x 400 (the

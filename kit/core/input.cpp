@@ -172,6 +172,7 @@ CursorState cursor_state() {
 
 int event_queue_count() { return queue.count; }
 int cursor_hide_counter() { return mouse.hide_counter; }
+bool event_handler_installed() { return queue.installed; }
 
 void on_timer_ticks(uint32_t ticks) {
     if (!queue.installed) return;

@@ -77,9 +77,6 @@ struct HostWithAGame {
         kit::core::start(*beside, machine, 0, nullptr);
         EXPECT_EQ(kit::mouse_init(), kit::Ok);
         EXPECT_EQ(kit::event_handler(kit::EventLeftPress | kit::EventKey), kit::Ok);
-        // The graphics screen, where the game shows its boards.
-        EXPECT_EQ(kit::set_display_type(kit::DisplayVga320x200x256), kit::Ok);
-        EXPECT_EQ(kit::display_mode(1), kit::Ok);
         // No board, then one dealt (a change that is no slide): a game is on.
         shown = GameView{};
         kit::set_draw_colour(1);
@@ -117,14 +114,15 @@ TEST(CompanionHost, ThePlayersInputAndTheCompanionsPressesGoDownOneWay) {
     EXPECT_EQ(host.machine_input.lines, (std::vector<std::string>{"key " + std::to_string(Letter)}));
 }
 
-TEST(CompanionHost, TheTextScreensKeysAreTheGames) {
-    // The closing screen: the game's view still holds the last board, but
-    // N answers its question, and no key is the companion's.
+TEST(CompanionHost, KeysAreTheGamesOnceItsEventLoopIsOver) {
+    // The shutdown after Quit takes the event handler away; the wipe and the
+    // closing screen follow. The game's view still holds the last board, but
+    // N answers the closing question, and no key is the companion's.
     HostWithAGame host;
     kit::core::Input& input = host.beside->input();
     constexpr uint16_t KeyN = 0x316E;
-    ASSERT_FALSE(input.key_pressed(KeyN)) << "the companion's while the board is shown";
-    ASSERT_EQ(kit::display_mode(0), kit::Ok);
+    ASSERT_FALSE(input.key_pressed(KeyN)) << "the companion's while the board is played";
+    ASSERT_EQ(kit::event_handler(0), kit::Ok);
     host.machine_input.lines.clear();
     for (uint16_t key : {KeyN, Up}) EXPECT_TRUE(input.key_pressed(key)) << key;
     EXPECT_EQ(host.machine_input.lines,
