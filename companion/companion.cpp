@@ -100,7 +100,7 @@ void Companion::observe(const GameView& view, int64_t now_ns) {
     look_ahead();
     take_measure();
     deliver_arrows();
-    deliver_menu_keys();
+    deliver_menu_asks();
     update_to_go();
 }
 
@@ -232,7 +232,7 @@ bool Companion::board_play() const {
 bool Companion::key_down(uint16_t key_word) {
     if (menu_presses_outstanding_ && could_be_menu_key(key_word)) {
         // Held back, a few at most: a key held down must not run on after it is let go.
-        if (menu_keys_waiting_.size() < MaxArrowsWaiting) menu_keys_waiting_.push_back(key_word);
+        if (menu_asked_waiting_.size() < MaxArrowsWaiting) menu_asked_waiting_.push_back({key_word});
         return true;
     }
     if (std::optional<PointerSteps> steps = menu_key(view_, pointer_, key_word)) {
@@ -325,14 +325,25 @@ void Companion::take_steps(const PointerSteps& steps) {
     }
 }
 
-void Companion::deliver_menu_keys() {
-    while (!menu_presses_outstanding_ && !menu_keys_waiting_.empty()) {
-        const uint16_t key_word = menu_keys_waiting_.front();
-        menu_keys_waiting_.pop_front();
-        // One that is no menu key by now goes where it would have gone
+void Companion::touch_menu(int menu, int item) {
+    if (menu_presses_outstanding_) {
+        if (menu_asked_waiting_.size() < MaxArrowsWaiting) menu_asked_waiting_.push_back({0, menu, item});
+        return;
+    }
+    take_steps(companion::touch_menu(view_, menu, item));
+}
+
+void Companion::deliver_menu_asks() {
+    while (!menu_presses_outstanding_ && !menu_asked_waiting_.empty()) {
+        const MenuAsked asked = menu_asked_waiting_.front();
+        menu_asked_waiting_.pop_front();
+        // A key that is no menu key by now goes where it would have gone
         // then; one the companion does not take is dropped (the game
         // ignores such keys with the bar or a menu shown).
-        key_down(key_word);
+        if (asked.key_word != 0)
+            key_down(asked.key_word);
+        else
+            touch_menu(asked.menu, asked.item);
     }
 }
 
@@ -408,6 +419,16 @@ Status Companion::status(int64_t now_ns) const {
     status.time_ms = watch_.showing() ? watch_.time_ns(now_ns) / NsPerMs : 0;
     status.title = title(now_ns);
     status.menu = lit_item_text(view_);
+    for (int menu = 0; menu < menu_count(view_); ++menu) {
+        Status::Menu& shown = status.menus.emplace_back();
+        shown.name = menu_name(view_, menu);
+        for (int item = 1; item <= view_.Menus[size_t(menu)].ItemCount; ++item) {
+            shown.items.push_back(item_name(view_, menu, item));
+            if (item_checked(view_, menu, item)) shown.checked = item;
+        }
+        status.bar_shown = status.bar_shown || view_.Menus[size_t(menu)].Enabled;
+    }
+    status.open_menu = open_menu_index(view_);
     status.peek = peeking();
     status.hint_tile = hint_showing(now_ns) ? hint_tile_ : 0;
     if (watch_.showing()) {
@@ -474,6 +495,8 @@ StatusKey Companion::status_key(int64_t now_ns) const {
     key.board_changes = watch_.board_changes();
     key.open_menu = view_.OpenMenu;
     key.lit_item = view_.LitItem;
+    key.difficulty = view_.Difficulty;
+    for (int menu = 0; menu < menu_count(view_); ++menu) key.bar_shown = key.bar_shown || view_.Menus[size_t(menu)].Enabled;
     key.numbers = choices_.numbers;
     key.to_go_shown = choices_.to_go;
     if (const std::optional<ToGo> to_go = to_go_now()) {

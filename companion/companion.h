@@ -101,6 +101,18 @@ struct Status {
     // The open menu and its lit item in the game's words ("DIFFICULTY: Hard",
     // "PROJECT" with none lit), "" with no menu open.
     std::string menu;
+    // The menu bar as a touch menu offers it (touch_menu): whether its
+    // buttons take presses now, the open menu (0-based, -1 for none) and
+    // each menu in the game's words.
+    struct Menu {
+        std::string name;
+        std::vector<std::string> items;
+        int checked = 0;  // the item with the check mark, 0 for none
+        bool operator==(const Menu&) const = default;
+    };
+    bool bar_shown = false;
+    int open_menu = -1;
+    std::vector<Menu> menus;
     bool peek = false;       // the whole picture is shown over the board
     int hint_tile = 0;       // the tile outlined as the next move, 0 for none
     // The board of the game shown, row by row: each tile by its home place in
@@ -124,7 +136,8 @@ struct StatusKey {
     bool showing = false, game_on = false, won = false, board_play = false, thinking = false;
     bool near_shortest = false, measured = false, peek = false;
     int picture = 0, side = 0, moves = 0, hint_tile = 0, to_go = -1;
-    int open_menu = 0, lit_item = 0;
+    int open_menu = 0, lit_item = 0, difficulty = 0;
+    bool bar_shown = false;
     bool numbers = false, to_go_shown = false, to_go_exact = false;
     int64_t seconds = 0;
     uint64_t board_changes = 0;  // the board told beside the title, as it is now
@@ -164,6 +177,10 @@ public:
     // Pointer steps worked out by menu_keys.h (a key's, or another way of
     // choosing such as a touch menu's), given as the player's mouse.
     void take_steps(const PointerSteps& steps);
+    // A tap on a touch menu's button (`item` 0) or on an item of the open
+    // menu (menu_keys.h's touch_menu): judged, like a menu key, once the
+    // game has taken the presses of the one before.
+    void touch_menu(int menu, int item);
     // A hint's answer from a solver outside the program (Options::post_hint);
     // it is shown at the next observe().
     void hint_delivered(HintAnswer answer) { solver_.deliver(std::move(answer)); }
@@ -281,11 +298,16 @@ private:
     uint64_t press_changes_ = 0;             // board changes when it was given
 
     Point pointer_{160, 100};                // where a reset mouse driver puts it
-    // Menu keys that came before the game took the presses of the last one:
-    // each is judged once it has (game_waiting), against the menus it left.
+    // Menu keys and touches that came before the game took the presses of
+    // the last one: each is judged once it has (game_waiting), against the
+    // menus it left.
+    struct MenuAsked {
+        uint16_t key_word = 0;   // a key's, else a touch's:
+        int menu = 0, item = 0;
+    };
     bool menu_presses_outstanding_ = false;
-    std::deque<uint16_t> menu_keys_waiting_;
-    void deliver_menu_keys();
+    std::deque<MenuAsked> menu_asked_waiting_;
+    void deliver_menu_asks();
 
     bool tab_held_ = false;
     bool middle_held_ = false;

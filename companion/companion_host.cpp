@@ -173,6 +173,13 @@ bool CompanionHost::key_pressed(uint16_t key_word) {
     return machine_.key_pressed(key_word);
 }
 
+void CompanionHost::touch_menu(int menu, int item) {
+    if (!companion_ || !kit::core::event_handler_installed()) return;
+    look(kit::core::clock_ns());
+    companion_->touch_menu(menu, item);
+    tell_display(kit::core::clock_ns());
+}
+
 void CompanionHost::key_released(uint16_t key_word) {
     if (!companion_) return;
     look(kit::core::clock_ns());

@@ -113,6 +113,11 @@ public:
     // the pointer moves), on the same clock; INT64_MAX for no need.
     int64_t gamepad_due_ns() const { return companion_ ? pad_.next_due_ns() : INT64_MAX; }
 
+    // A tap on a touch menu (Companion::touch_menu): the bar's button `menu`
+    // (0-based) with `item` 0, else that item of the open menu. Nothing
+    // without the companion, or once the game has left its event loop.
+    void touch_menu(int menu, int item);
+
     // The player's own picture (a picture file in the game's format, as
     // own_picture/ makes it, or why there is none) takes the place of the
     // picture chosen now, named `name` in the title; the game shows it from

@@ -18,6 +18,9 @@ std::string text_of(const std::array<char, N>& text) {
     return std::string(text.data(), strnlen(text.data(), N));
 }
 
+// The game marks the difficulty chosen so in the item's first column.
+constexpr char CheckMark = '>';
+
 // Without the padding around a caption, or the check mark's column before an item.
 std::string trimmed(std::string text, std::string_view leading) {
     const size_t first = text.find_first_not_of(leading);
@@ -77,7 +80,12 @@ std::string menu_name(const GameView& view, int menu) {
 
 std::string item_name(const GameView& view, int menu, int item) {
     if (!valid_menu(view, menu) || item < 1 || item > view.Menus[size_t(menu)].ItemCount) return {};
-    return trimmed(text_of(view.Menus[size_t(menu)].ItemTexts[size_t(item - 1)]), " >");
+    return trimmed(text_of(view.Menus[size_t(menu)].ItemTexts[size_t(item - 1)]), std::string{' ', CheckMark});
+}
+
+bool item_checked(const GameView& view, int menu, int item) {
+    if (!valid_menu(view, menu) || item < 1 || item > view.Menus[size_t(menu)].ItemCount) return false;
+    return view.Menus[size_t(menu)].ItemTexts[size_t(item - 1)][0] == CheckMark;
 }
 
 std::string lit_item_text(const GameView& view) {
@@ -142,6 +150,22 @@ PointerSteps go(const GameView& view) {
     }
     const GameViewRect& first = go_button.Items[0];
     left_press(steps, {centre(go_button.Box).x, (first.Y1 + first.Y2) / 2});
+    return steps;
+}
+
+PointerSteps touch_menu(const GameView& view, int menu, int item) {
+    if (!valid_menu(view, menu)) return {};
+    const bool menu_open = open_menu_index(view) == menu;
+    if (item == 0) {
+        // A press on the pressed button closes its menu.
+        if (menu_open) return choose(centre(view.Menus[size_t(menu)].Button));
+        return open_menu(view, menu);
+    }
+    if (!menu_open) return {};
+    PointerSteps steps = light_item(view, item);
+    if (steps.empty()) return steps;
+    const PointerSteps press = choose(steps.back().at);
+    steps.insert(steps.end(), press.begin(), press.end());
     return steps;
 }
 

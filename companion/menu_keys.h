@@ -47,6 +47,9 @@ int open_menu_index(const GameView& view);
 std::string menu_name(const GameView& view, int menu);
 // "Load Session", "Hard": the item's text without a check mark's column.
 std::string item_name(const GameView& view, int menu, int item);
+// Whether item `item` (1-based) of menu `menu` carries the check mark (the
+// difficulty chosen).
+bool item_checked(const GameView& view, int menu, int item);
 // What a player hears of the menus: "" with none open, "DIFFICULTY" with
 // one open and no item lit, "DIFFICULTY: Hard" with one lit.
 std::string lit_item_text(const GameView& view);
@@ -65,6 +68,14 @@ PointerSteps choose(Point pointer);
 PointerSteps close_menu(const GameView& view);
 //   GO!: with no game a press on its button (which deals); with one, its NEW.
 PointerSteps go(const GameView& view);
+
+// A tap on a touch menu that offers the bar's buttons and the open menu's
+// items: `item` 0 is menu `menu`'s button, else its item (1-based). The
+// button opens its menu as a press on it does (GO! with no game deals), or
+// with its menu open closes it, or with another open switches to it; an item
+// of the open menu is lit and chosen. A tap on an item of a menu that is not
+// open (a stale one) does nothing.
+PointerSteps touch_menu(const GameView& view, int menu, int item);
 
 // What a key does to the menus now; nullopt when the key is not a menu key
 // at this moment (it then goes on as before).

@@ -10,6 +10,15 @@ void write_status(files::JsonWriter& out, const Status& status) {
     out.key("won").boolean(status.won);
     out.key("title").text(status.title);
     out.key("menu").text(status.menu);
+    out.key("bar_shown").boolean(status.bar_shown);
+    out.key("open_menu").number(status.open_menu);
+    out.key("bar_menus").begin_array();
+    for (const Status::Menu& menu : status.menus) {
+        out.begin_object().key("name").text(menu.name).key("items").begin_array();
+        for (const std::string& item : menu.items) out.text(item);
+        out.end_array().key("checked").number(menu.checked).end_object();
+    }
+    out.end_array();
     out.key("peek").boolean(status.peek);
     out.key("hint_tile").number(status.hint_tile);
     // Rows of home numbers, as a player reads the board (the dump's "board" is

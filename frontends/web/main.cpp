@@ -92,6 +92,7 @@ int main(int argc, char** argv) {
     tessera::web::show_beside_in_read_backs(beside);
     tessera::web::take_pictures_from_page(host, beside);
     if (gamepad) tessera::web::play_gamepad_from_page(host, beside);
+    host.on_menu_touched([&beside](int menu, int item) { beside.touch_menu(menu, item); });
     kit::core::Settings machine;
     machine.sound_present = tessera::web::web_sound_available() != 0;
     // The game's folder is the current directory, which the page made the

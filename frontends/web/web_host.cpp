@@ -157,6 +157,9 @@ bool WebHost::take_input() {
         case BuiltInPictures:
             if (take_built_in_) take_built_in_();
             break;
+        case MenuTouched:
+            if (menu_touched_) menu_touched_(input.x, input.y);
+            break;
         case GamepadLooked:
             if (gamepad_look_) gamepad_due_wall_ns_ = gamepad_look_(wall_now_ns(), true);
             break;

@@ -47,6 +47,9 @@ public:
     // game's calls, as the window applies a dropped file.
     void on_picture_given(std::function<void()> take) { take_picture_ = std::move(take); }
     void on_built_in_pictures(std::function<void()> take) { take_built_in_ = std::move(take); }
+    // The panel's touch menu: a tap on the bar's button `menu` (item 0) or
+    // on an item of the open menu, called likewise.
+    void on_menu_touched(std::function<void(int menu, int item)> touched) { menu_touched_ = std::move(touched); }
     // The player's gamepad (page_gamepad.h): called at the page's word that
     // a look at it waits (`looked`), and whenever the host looks at the
     // page's input or waits, with the wall at `wall_ns`; returns the wall
@@ -88,6 +91,7 @@ private:
     HintReceiver hint_receiver_;
     std::function<void()> take_picture_;
     std::function<void()> take_built_in_;
+    std::function<void(int menu, int item)> menu_touched_;
     GamepadLook gamepad_look_;
     int64_t gamepad_due_wall_ns_ = INT64_MAX;
 };

@@ -187,6 +187,30 @@ TEST(CompanionHost, AMenuKeyBeforeTheGameTookThePressesOfTheLastWaitsForIt) {
     EXPECT_EQ(host.machine_input.lines.back(), "move 65 33");
 }
 
+TEST(CompanionHost, ATouchMenusTapsGoAsTheMenuKeysDo) {
+    HostWithAGame host;
+    shown = companion_test::menus_view();
+    host.machine_input.lines.clear();
+    // DIFFICULTY's button, then at once its Mind Boggling: the menu is not
+    // open yet, so the item's tap waits until the game took the press.
+    host.beside->touch_menu(2, 0);
+    const std::vector<std::string> button_pressed{"move 188 17", "move 188 17", "buttons 1", "buttons 0", "move 188 17"};
+    EXPECT_EQ(host.machine_input.lines, button_pressed);
+    host.beside->touch_menu(2, 3);
+    EXPECT_EQ(host.machine_input.lines, button_pressed);
+    shown = companion_test::with_menu_open(shown, 2);
+    host.beside->idle(kit::core::clock_ns() + 1'000'000);
+    EXPECT_EQ(host.machine_input.lines,
+              (std::vector<std::string>{"move 188 17", "move 188 17", "buttons 1", "buttons 0", "move 188 17",
+                                        "move 209 55", "move 209 55", "buttons 1", "buttons 0", "move 209 55"}));
+
+    // Once the game has left its event loop, nothing.
+    ASSERT_EQ(kit::event_handler(0), kit::Ok);
+    host.machine_input.lines.clear();
+    host.beside->touch_menu(2, 0);
+    EXPECT_TRUE(host.machine_input.lines.empty());
+}
+
 TEST(CompanionHost, TheGamepadGoesOnAsTheKeyboardAndTheMouse) {
     HostWithAGame host;
     kit::core::Input& input = host.beside->input();

@@ -95,6 +95,46 @@ TEST(MenuKeys, EachKeyInEachStateOfTheBar) {
     }
 }
 
+// A touch menu's taps: buttons by the game's rules as a press on them, items
+// of the open menu lit and then pressed where they were lit.
+TEST(MenuKeys, TouchMenuTapsAsThePointerWould) {
+    const GameView title = menus_view();
+    const GameView game = in_game(title);
+    const GameView game_bar = bar_shown(game);
+    const GameView difficulty = with_menu_open(title, Difficulty);
+    constexpr int ProjectMenu = 0, DifficultyMenu = 2, GoMenu = 3;
+    constexpr Point MindBoggling{209, 55};
+
+    const struct {
+        const char* what;
+        GameView view;
+        int menu, item;
+        PointerSteps steps;
+    } cases[] = {
+        {"a button opens its menu", title, DifficultyMenu, 0, {press(DifficultyButton)}},
+        {"in a game the bar comes back first", game, ProjectMenu, 0,
+         {right_press(ProjectButton), press(ProjectButton)}},
+        {"GO! with no game deals", title, GoMenu, 0, {press(GoButton)}},
+        {"GO! in a game opens its menu", game_bar, GoMenu, 0, {press(GoButton)}},
+        {"the open menu's button closes it", difficulty, DifficultyMenu, 0, {press(DifficultyButton)}},
+        {"another button switches menus", difficulty, ProjectMenu, 0, {move(ProjectButton)}},
+        {"an item is lit, then chosen", difficulty, DifficultyMenu, 3, {move(MindBoggling), press(MindBoggling)}},
+        {"NEW", with_menu_open(game_bar, Go), GoMenu, 1, {move(NewItem), press(NewItem)}},
+        {"an item of a menu not open", difficulty, ProjectMenu, 4, {}},
+        {"an item past the last", difficulty, DifficultyMenu, 4, {}},
+        {"a menu past the bar", title, 4, 0, {}},
+        {"no bar", GameView{}, 0, 0, {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(touch_menu(c.view, c.menu, c.item), c.steps) << c.what;
+}
+
+TEST(MenuKeys, TheCheckMarkIsTheDifficultyChosen) {
+    const GameView title = menus_view();  // Easy checked
+    for (int menu = 0; menu < menu_count(title); ++menu)
+        for (int item = 0; item <= GameViewMenuItems + 1; ++item)
+            EXPECT_EQ(item_checked(title, menu, item), menu == 2 && item == 1) << menu << " " << item;
+}
+
 TEST(MenuKeys, EveryItemIsLitInsideItsBandAndBox) {
     const GameView title = menus_view();
     for (int menu = 0; menu < menu_count(title); ++menu) {

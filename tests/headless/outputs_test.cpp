@@ -103,6 +103,20 @@ TEST(Dump, ThePagesStatusIsTheSameRecordOnOneLine) {
     EXPECT_EQ(page["game_on"], false);
 }
 
+// The menu bar for the page's touch menu: its own key, since the dump's
+// "menus" are the game's.
+TEST(Dump, ThePagesStatusHoldsTheMenuBarForATouchMenu) {
+    companion::Status status;
+    status.bar_shown = true;
+    status.open_menu = 1;
+    status.menus = {{"PROJECT", {"Load Session", "Quit"}, 0}, {"DIFFICULTY", {"Easy", "Hard"}, 2}};
+    const Json page = Json::parse(companion::status_json(status));
+    EXPECT_EQ(page["bar_shown"], true);
+    EXPECT_EQ(page["open_menu"], 1);
+    EXPECT_EQ(page["bar_menus"], (Json{{{"name", "PROJECT"}, {"items", {"Load Session", "Quit"}}, {"checked", 0}},
+                                        {{"name", "DIFFICULTY"}, {"items", {"Easy", "Hard"}}, {"checked", 2}}}));
+}
+
 // The board goes to the page as rows of home numbers; a board that does not
 // fill its side gives what it has, and none without a side.
 TEST(Dump, ThePagesStatusHoldsTheBoardAsRows) {

@@ -432,7 +432,8 @@ class CompanionOff(unittest.TestCase):
               "click 40 17\nwait 500\nkey esc\nwait 500\ndump d.json\n")
     SHOTS = ["a.png", "b.png", "c.png"]
     DUMPS = ["a.json", "b.json", "c.json", "d.json"]
-    COMPANION_FIELDS = {"moves", "time_ms", "game_on", "board_play", "won", "title", "menu", "peek", "hint_tile",
+    COMPANION_FIELDS = {"moves", "time_ms", "game_on", "board_play", "won", "title", "menu", "bar_shown", "open_menu",
+                        "bar_menus", "peek", "hint_tile",
                         "side", "tiles", "thinking", "can_undo", "numbers", "to_go_shown", "to_go",
                         "to_go_exact", "records_file", "records"}
 
