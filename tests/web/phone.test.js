@@ -236,6 +236,82 @@ describe('the page on a phone', () => {
     await closePage(page);
   });
 
+  // The game's menus by the panel's buttons, each a thumb's size with its
+  // name whole, on the screen of every size the page is laid out for.
+  const menuViewports = [['portrait', h.Phone.portrait], ['landscape', h.Phone.landscape],
+                         ['small phone', { width: 320, height: 568 }]];
+  for (const [name, viewport] of menuViewports) {
+    test(`works the game's menus by the panel's buttons: Mind Boggling, GO!, Quit and No (${name})`, async () => {
+      const page = await phonePage(viewport);
+      await tapPlay(page);
+      const barMenu = (menu) => page.locator('#controls .bar-menu', { hasText: new RegExp(`^${menu}$`) });
+      const barItem = (item) => page.locator('#controls .bar-item', { hasText: new RegExp(`^${item}$`) });
+      const tapControl = async (locator, what) => {
+        const box = await locator.boundingBox();
+        assert.ok(box && box.width >= MinTarget && box.height >= MinTarget, `${what} is at least 44 x 44: ${JSON.stringify(box)}`);
+        assert.ok(await locator.evaluate((b) => b.scrollWidth <= b.clientWidth), `${what}'s name fits it`);
+        await locator.tap();
+      };
+      const shownItems = () => page.$$eval('#controls .bar-item:not([hidden])', (items) => items.map((b) => b.textContent));
+      await page.waitForFunction(() => document.querySelectorAll('#controls .bar-menu:not([hidden])').length === 4);
+      assert.deepEqual(await page.$$eval('#controls .bar-menu', (menus) => menus.map((b) => b.textContent)),
+                       ['PROJECT', 'PICTURE', 'DIFFICULTY', 'GO!']);
+      assert.deepEqual(await shownItems(), [], 'no items with no menu open');
+      assert.equal(await shown(page, 'picture-button'), true, 'Your picture with no menu open');
+
+      // DIFFICULTY opens on the game's screen too; its items drop over Your picture.
+      await tapControl(barMenu('DIFFICULTY'), 'DIFFICULTY');
+      await h.waitForState(page, (s) => s.menus.some((m) => m.Key === 2 && m.Open), 'the DIFFICULTY menu on the screen');
+      await page.waitForFunction(() => document.querySelectorAll('#controls .bar-item:not([hidden])').length === 3);
+      assert.deepEqual(await shownItems(), ['Easy', 'Hard', 'Mind Boggling']);
+      assert.equal(await barMenu('DIFFICULTY').getAttribute('aria-expanded'), 'true');
+      assert.equal(await barItem('Easy').getAttribute('aria-current'), 'true', 'the check mark on Easy');
+      assert.equal(await shown(page, 'picture-button'), false, 'Your picture under the items');
+      await shoot(page, `menu-${name}-difficulty`);
+      await tapControl(barItem('Mind Boggling'), 'Mind Boggling');
+      await h.waitForState(page, (s) => s.Difficulty === 3 && s.menus.every((m) => !m.Open), 'Mind Boggling chosen');
+      await page.waitForFunction(() => document.querySelectorAll('#controls .bar-item:not([hidden])').length === 0);
+
+      // Opened again, the check mark is on Mind Boggling; a second tap closes it.
+      await tapControl(barMenu('DIFFICULTY'), 'DIFFICULTY');
+      await page.waitForFunction(() => document.querySelectorAll('#controls .bar-item:not([hidden])').length === 3);
+      assert.equal(await barItem('Mind Boggling').getAttribute('aria-current'), 'true');
+      assert.equal(await barItem('Easy').getAttribute('aria-current'), null);
+      await tapControl(barMenu('DIFFICULTY'), 'DIFFICULTY');
+      await h.waitForState(page, (s) => s.menus.every((m) => !m.Open), 'the menu closed');
+
+      // GO! deals a 5 x 5 board; the touch menu goes with the bar.
+      await tapControl(barMenu('GO!'), 'GO!');
+      await h.waitForState(page, (s) => s.GameStarted && s.GridSize === 5 && !s.MenuVisible, 'a 5 x 5 deal');
+      await page.waitForFunction(() => document.querySelectorAll('#controls .bar-menu:not([hidden])').length === 0);
+      await settledBoard(page);
+
+      // Menu brings the bar back with the touch menu; PROJECT, Quit, and No.
+      await tapButton(page, 'menu-button');
+      await waitForMenuBar(page, true);
+      await tapControl(barMenu('PROJECT'), 'PROJECT');
+      await page.waitForFunction(() => document.querySelectorAll('#controls .bar-item:not([hidden])').length === 4);
+      assert.deepEqual(await shownItems(), ['Load Session', 'Save Session', 'About', 'Quit']);
+      assert.equal(await shown(page, 'menu-button'), false, 'Menu under the items');
+      await tapControl(barItem('Quit'), 'Quit');
+      await page.waitForSelector('#no-button', { state: 'visible', timeout: 20000 });
+      assert.equal(await page.locator('#controls .bar-menu:not([hidden])').count(), 0, 'no touch menu on the text screen');
+      await tapButton(page, 'no-button');
+      await page.waitForFunction(() => !window.tessera.running, null, { timeout: 20000 });
+      assert.equal(await page.evaluate(() => window.tessera.exitCode), 0);
+      await closePage(page);
+    });
+  }
+
+  test('leaves the touch menu out with a mouse', async () => {
+    const page = await h.openPage(shared.browser, shared.server.url);
+    await h.pressPlay(page);
+    await h.waitForState(page, (s) => s.MenuVisible && s.clock_ms >= 500, 'the title screen');
+    await page.waitForFunction(() => window.tessera.status.bar_shown);
+    assert.equal(await page.locator('#controls .bar-menu:not([hidden])').count(), 0);
+    await closePage(page);
+  });
+
   test('tells a win by taps in the status line, to a screen reader and on the end page', async () => {
     const page = await phonePage(h.Phone.landscape);
     await tapPlay(page);

@@ -116,6 +116,13 @@ export function typeKey(code, key, modifiers = 0) {
   queueInput({ kind: InputKind.KeyReleased, code: code, key: key, modifiers: modifiers });
 }
 
+// A tap on the panel's menu: the bar's button `menu` (0-based) with `item`
+// 0, else item `item` of its open menu; the companion presses as a pointer
+// would.
+export function touchMenu(menu, item) {
+  queueInput({ kind: InputKind.MenuTouched, x: menu, y: item });
+}
+
 // A click of the left or right button (ButtonBit), where the mouse is.
 export function clickButton(bit) {
   queueInput({ kind: InputKind.ButtonsChanged, buttons: input.buttons | bit });

@@ -8,7 +8,7 @@
 import { ClosingQuestion, announceBoard, announceQuestion, announceStatus, announcerForNewRun } from './announcer.js';
 import { ButtonBit, ModifierBit } from './contract.js';
 import { focusAfterChange } from './focus.js';
-import { clickButton, holdPeek, input, typeKey } from './input.js';
+import { clickButton, holdPeek, input, touchMenu, typeKey } from './input.js';
 import { pictures } from './own_picture.js';
 import { companionOff } from './query.js';
 import { machine } from './read_back.js';
@@ -17,6 +17,12 @@ import { NoStatus, run } from './run_state.js';
 import { TextFrameWidth, display, textScreenShown } from './screen.js';
 
 const statusLine = document.getElementById('status-line');
+const controls = document.getElementById('controls');
+// The game's menu bar for a finger: its four buttons, and below them the
+// open menu's items, which drop over the row there as the game's menu drops
+// over its screen.
+const barMenus = [...document.querySelectorAll('#controls .bar-menu')];
+const barItems = [...document.querySelectorAll('#controls .bar-item')];
 const buttons = {
   menu: document.getElementById('menu-button'),
   peek: document.getElementById('peek-button'),
@@ -42,6 +48,8 @@ export const panel = {
   // Whether the text screen showed when the buttons were last set (a new
   // run's first frame may be the first that is not).
   textShown: false,
+  // Whether the mouse's arrow was shown then: a finger gets the touch menu.
+  cursorShown: true,
 };
 
 // The title without the program's name, in its parts:
@@ -113,10 +121,11 @@ function refreshStatusLine() {
 export function frameShown(width) {
   const asking = width === TextFrameWidth && /\(Y\/N\)/.test(machine.text() || '');
   const textShown = width === TextFrameWidth;
-  if (asking !== panel.asking || textShown !== panel.textShown) {
+  if (asking !== panel.asking || textShown !== panel.textShown || display.cursorShown !== panel.cursorShown) {
+    const askedNow = asking && !panel.asking;
     panel.asking = asking;
     updateControls();
-    if (asking) announceQuestion();
+    if (askedNow) announceQuestion();
   }
   if (companionOff && run.active && !textShown) showMenuPressed(Boolean((machine.state() || {}).MenuVisible));
   refreshStatusLine();
@@ -125,20 +134,30 @@ export function frameShown(width) {
 // The buttons by screen. On the board: Menu, Peek, Hint and Undo, Undo
 // disabled while there is no move to take back, Describe (seen only
 // with the keyboard's focus), and Numbers and To go (pressed while their
-// choice is on). With the menu bar: Menu
-// (pressed, as the bar is shown during a game), Your picture (where the
-// picture is chosen, the title's bar included) and Built-in pictures,
-// disabled while no own picture is in use. Yes and No while the closing
-// screen asks. Without the companion nothing tells the page whether a game
-// is on: Menu is there all along (the right button, which does nothing
-// before a game), and there are no own pictures.
+// choice is on). With the menu bar: for a finger, the bar's four buttons
+// (the open one's expanded) and the open menu's items, the difficulty
+// chosen marked; Menu (pressed, as the bar is shown during a game), Your
+// picture (where the picture is chosen, the title's bar included) and
+// Built-in pictures, disabled while no own picture is in use, all three
+// under an open menu's items. Yes and No while the closing screen asks.
+// Without the companion nothing tells the page whether a game is on or
+// what the bar holds: Menu is there all along (the right button, which
+// does nothing before a game), and there are no own pictures and no
+// touch menu.
 export function updateControls() {
   const focused = document.activeElement;
   const status = run.status;
   panel.textShown = textScreenShown();
+  panel.cursorShown = display.cursorShown;
   const graphics = run.active && !panel.asking && !panel.textShown;
   const play = graphics && status.board_play;
-  buttons.menu.hidden = !(graphics && (status.game_on || companionOff));
+  const menus = status.bar_menus || [];
+  const touchBar = graphics && !play && !companionOff && !display.cursorShown && status.bar_shown && menus.length > 0;
+  const openMenu = touchBar ? menus[status.open_menu] : undefined;
+  showTouchMenu(touchBar ? menus : [], status.open_menu, openMenu);
+  controls.classList.toggle('touch-bar', touchBar);
+  const underItems = Boolean(openMenu);
+  buttons.menu.hidden = !(graphics && (status.game_on || companionOff)) || underItems;
   buttons.peek.hidden = !play;
   buttons.hint.hidden = !play;
   buttons.undo.hidden = !play;
@@ -150,12 +169,39 @@ export function updateControls() {
   buttons.toGo.setAttribute('aria-pressed', status.to_go_shown ? 'true' : 'false');
   buttons.yes.hidden = !(run.active && panel.asking);
   buttons.no.hidden = !(run.active && panel.asking);
-  buttons.picture.hidden = !(graphics && !play && !companionOff);
+  buttons.picture.hidden = !(graphics && !play && !companionOff) || underItems;
   buttons.builtIn.hidden = buttons.picture.hidden;
   buttons.builtIn.disabled = !pictures.inUse;
   if (!companionOff) showMenuPressed(status.game_on && !status.board_play);
   if (!play) setPeek(false);
   focusAfterChange(focused);
+}
+
+// The bar's buttons by the game's names, and the open menu's items; a
+// button's text is set only when it changes, so a screen reader is not told
+// it again.
+function showTouchMenu(menus, openIndex, openMenu) {
+  barMenus.forEach((button, i) => {
+    const menu = menus[i];
+    button.hidden = !menu;
+    if (!menu) return;
+    setText(button, menu.name);
+    button.setAttribute('aria-expanded', i === openIndex ? 'true' : 'false');
+  });
+  const items = openMenu ? openMenu.items : [];
+  barItems.forEach((button, i) => {
+    button.hidden = i >= items.length;
+    if (button.hidden) return;
+    setText(button, items[i]);
+    const checked = openMenu.checked === i + 1;
+    button.classList.toggle('checked', checked);
+    if (checked) button.setAttribute('aria-current', 'true');
+    else button.removeAttribute('aria-current');
+  });
+}
+
+function setText(button, text) {
+  if (button.textContent !== text) button.textContent = text;
 }
 
 function showMenuPressed(barShown) {
@@ -196,6 +242,10 @@ buttons.menu.addEventListener('click', () => {
     clickButton(ButtonBit.RightBit);
   }
 });
+barMenus.forEach((button, i) => button.addEventListener('click', () => touchMenu(i, 0)));
+barItems.forEach((button, i) => button.addEventListener('click', () => {
+  if (run.status.open_menu >= 0) touchMenu(run.status.open_menu, i + 1);
+}));
 buttons.hint.addEventListener('click', () => typeKey('KeyH', 'h'));
 buttons.undo.addEventListener('click', () => typeKey('KeyZ', 'z', ModifierBit.CtrlBit));
 buttons.describe.addEventListener('click', () => announceBoard(run.status));

@@ -4,7 +4,8 @@
 // What the program says before it has said anything (web_set_status).
 export const NoStatus = Object.freeze({ title: 'Tessera', game_on: false, board_play: false, thinking: false,
                                         won: false, can_undo: false, hint_tile: 0, moves: 0, side: 0, tiles: [],
-                                        numbers: false, to_go_shown: false, to_go: -1 });
+                                        numbers: false, to_go_shown: false, to_go: -1, bar_shown: false,
+                                        open_menu: -1, bar_menus: [] });
 
 export const run = {
   active: false,
