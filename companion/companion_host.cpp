@@ -41,7 +41,14 @@ void CompanionHost::look(int64_t clock_ns) {
                                    file ? static_cast<uint32_t>(file->size()) : 0);
         companion_->set_picture_name(index, own_pictures_->name_of(index));
     }
-    companion_->observe(hooks_.view(), clock_ns);
+    GameView seen = hooks_.view();
+    // Presses reach the game only through its event handler, which its loop
+    // installs, clearing the queue: before it (the start-up's fade) and after
+    // it (the shutdown) the buttons drawn take none, and no menu key or tap
+    // is worked out for them.
+    if (!kit::core::event_handler_installed())
+        for (GameViewMenu& menu : seen.Menus) menu.Enabled = false;
+    companion_->observe(seen, clock_ns);
     // The game bumps its count once the loaded board is in place, after the
     // changes that dealt it afresh.
     if (view.SessionsLoaded != sessions_loaded_) {

@@ -204,8 +204,13 @@ TEST(CompanionHost, ATouchMenusTapsGoAsTheMenuKeysDo) {
               (std::vector<std::string>{"move 188 17", "move 188 17", "buttons 1", "buttons 0", "move 188 17",
                                         "move 209 55", "move 209 55", "buttons 1", "buttons 0", "move 209 55"}));
 
-    // Once the game has left its event loop, nothing.
+    EXPECT_TRUE(host.beside->status().bar_shown);
+
+    // Without the game's event handler (before its loop, after it) no press
+    // reaches it: the bar is not offered, and a tap does nothing.
     ASSERT_EQ(kit::event_handler(0), kit::Ok);
+    host.beside->idle(kit::core::clock_ns() + 1'000'000);
+    EXPECT_FALSE(host.beside->status().bar_shown);
     host.machine_input.lines.clear();
     host.beside->touch_menu(2, 0);
     EXPECT_TRUE(host.machine_input.lines.empty());

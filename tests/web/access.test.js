@@ -22,7 +22,8 @@ const shared = h.serverAndBrowser();
 async function titlePage(query = '') {
   const page = await h.openPage(shared.browser, shared.server.url + query);
   await h.pressPlay(page);
-  await h.waitForState(page, (s) => s.MenuVisible && s.clock_ms >= 500, 'the title screen with its menu bar');
+  await h.waitForState(page, (s) => s.MenuVisible && s.clock_ms >= 500 && s.bar_shown !== false,
+                      'the title screen with its menu bar taking presses');
   return page;
 }
 

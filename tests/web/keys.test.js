@@ -36,7 +36,8 @@ function arrowWithATile(s) {
 async function titlePage(options = {}) {
   const page = await h.openPage(shared.browser, shared.server.url + (options.query || ''), options);
   await h.pressPlay(page);
-  await h.waitForState(page, (s) => s.MenuVisible && s.clock_ms >= 500, 'the title screen with its menu bar');
+  await h.waitForState(page, (s) => s.MenuVisible && s.clock_ms >= 500 && s.bar_shown !== false,
+                      'the title screen with its menu bar taking presses');
   return page;
 }
 
