@@ -56,13 +56,15 @@ def write_icons(globe, folder, name):
 # one for launchers that crop every icon to their own shape (a circle, a
 # rounded square): that one fills its square with space, the board inside
 # the middle circle of 80 % of the side that no crop cuts into. The large
-# ones are downloaded by every visitor's browser, so they are kept to 255
-# colours and a transparent one, a sixth of their full-colour size.
+# ones are downloaded by every visitor's browser (the service worker keeps
+# them all), so they are kept to 64 colours and a transparent one: a tenth
+# of their full-colour size, and the globe's shading still without bands
+# (32 colours band the space around it).
 WEB_ICONS = (("favicon-32.png", 32), ("icon-192.png", 192), ("icon-512.png", 512))
 MASKABLE = ("icon-maskable-512.png", 512, 256)
 MASKABLE_BACKGROUND = (14, 20, 52)
 PALETTED_FROM = 192
-PALETTE_COLOURS = 255
+PALETTE_COLOURS = 64
 
 
 def maskable_icon(globe, size, board):
@@ -76,7 +78,7 @@ def maskable_icon(globe, size, board):
 
 
 def paletted(image):
-    """An RGBA icon whose pixels are opaque or clear as 255 colours chosen
+    """An RGBA icon whose pixels are opaque or clear as PALETTE_COLOURS colours chosen
     for it (our own integer median cut) and a clear entry."""
     rgba = np.asarray(image, dtype=np.int64)
     clear = rgba[:, :, 3] < 128
