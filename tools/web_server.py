@@ -4,8 +4,9 @@
     python3 tools/web_server.py [--port PORT] [--quiet] FOLDER
 
 Binds 127.0.0.1 (port 0: any free one) and prints the page's address on its
-first line. A browser that takes gzip gets the file's gzip twin (NAME.gz,
-made by the build) as it is; every answer carries an ETag and asks the
+first line. A browser that takes Brotli gets the file's Brotli twin (NAME.br,
+made by the build) as it is, one that takes gzip but not Brotli its gzip twin
+(NAME.gz), another the file itself; every answer carries an ETag and asks the
 browser to check back before it uses its copy (Cache-Control: no-cache), so
 a new build is seen at once and an unchanged file costs a "304 Not
 Modified". Only the page's own files are served: names of the folder itself,
@@ -30,14 +31,19 @@ CONTENT_TYPES = {
 NAME = re.compile(r"[A-Za-z0-9][A-Za-z0-9_.-]*")
 
 
-def accepts_gzip(header):
-    """Whether an Accept-Encoding header takes gzip (and does not refuse it with q=0)."""
+# The twins a browser may be sent, the smaller first: (coding, ending).
+TWINS = (("br", ".br"), ("gzip", ".gz"))
+
+
+def accepts(header, wanted):
+    """Whether an Accept-Encoding header takes the coding `wanted`: named with
+    a quality above 0, or not named and "*" is (q=0 refuses it)."""
+    named = {}
     for part in (header or "").split(","):
         coding, _, parameters = part.strip().partition(";")
-        if coding.strip().lower() in ("gzip", "*"):
-            quality = re.search(r"q\s*=\s*([0-9]+(?:\.[0-9]*)?)", parameters)
-            return not quality or float(quality.group(1)) > 0
-    return False
+        quality = re.search(r"q\s*=\s*([0-9]+(?:\.[0-9]*)?)", parameters)
+        named.setdefault(coding.strip().lower(), not quality or float(quality.group(1)) > 0)
+    return named.get(wanted, named.get("*", False))
 
 
 class PageHandler(http.server.BaseHTTPRequestHandler):
@@ -78,15 +84,18 @@ class PageHandler(http.server.BaseHTTPRequestHandler):
         except OSError:
             self.refuse(404, "not found")
             return
-        sent, encoding = file, None
-        twin = file + ".gz"
-        if accepts_gzip(self.headers.get("Accept-Encoding")):
+        sent, encoding, suffix = file, None, ""
+        for coding, ending in TWINS:
+            if not accepts(self.headers.get("Accept-Encoding"), coding):
+                continue
             try:
-                if os.stat(twin).st_mtime_ns >= stat.st_mtime_ns:
-                    sent, encoding = twin, "gzip"
+                # A twin older than its file is of an earlier build.
+                if os.stat(file + ending).st_mtime_ns >= stat.st_mtime_ns:
+                    sent, encoding, suffix = file + ending, coding, "-" + ending[1:]
+                    break
             except OSError:
                 pass
-        tag = '"%x-%x%s"' % (stat.st_size, stat.st_mtime_ns, "-gz" if encoding else "")
+        tag = '"%x-%x%s"' % (stat.st_size, stat.st_mtime_ns, suffix)
         headers = {
             "Content-Type": CONTENT_TYPES[extension],
             "Cache-Control": "no-cache",

@@ -665,9 +665,9 @@ describe('the page installed and offline', () => {
     }
     // Every file the build put in the page's folder, each module and every
     // icon the manifest names included, is kept (the page itself as "/"),
-    // and each but the pictures has its gzip twin; only the service worker
-    // is not kept.
-    const built = fs.readdirSync(h.PageDir).filter((name) => !name.endsWith('.gz') && name !== 'service-worker.js');
+    // and each but the pictures has its gzip and Brotli twins; only the
+    // service worker is not kept.
+    const built = fs.readdirSync(h.PageDir).filter((name) => !/\.(gz|br)$/.test(name) && name !== 'service-worker.js');
     assert.ok(built.filter((name) => name.endsWith('.js')).length > 10, `the page's modules are built: ${built}`);
     const manifest = JSON.parse(fs.readFileSync(path.join(h.PageDir, 'manifest.webmanifest'), 'utf8'));
     for (const icon of manifest.icons) {
@@ -677,7 +677,10 @@ describe('the page installed and offline', () => {
     for (const name of built) {
       const file = name === 'index.html' ? '/' : '/' + name;
       assert.ok(files[names[0]].includes(file), `${file} is kept`);
-      if (!name.endsWith('.png')) assert.ok(fs.existsSync(path.join(h.PageDir, name + '.gz')), `${name} is compressed`);
+      if (name.endsWith('.png')) continue;
+      for (const twin of ['.gz', '.br']) {
+        assert.ok(fs.existsSync(path.join(h.PageDir, name + twin)), `${name} has its ${twin} twin`);
+      }
     }
 
     ownServer.server.close();
@@ -710,6 +713,7 @@ describe('the page installed and offline', () => {
         const file = path.join(folder, name);
         fs.writeFileSync(file, change(fs.readFileSync(file, 'utf8')));
         fs.rmSync(file + '.gz', { force: true });
+        fs.rmSync(file + '.br', { force: true });
       };
       next('tessera-page.js', (text) => text + '\nwindow.tesseraBuild = "next";\n');
       next('service-worker.js', (text) => text.replace(/const Build = '([^']+)'/, "const Build = '$1-next'"));

@@ -1,5 +1,5 @@
 // The page's server (tools/web_server.py), as tools/web.sh runs it: the
-// build's gzip twins to a browser that takes them, ETags and "304 Not
+// build's Brotli and gzip twins to a browser that takes them, ETags and "304 Not
 // Modified", and nothing but the page's own files.
 'use strict';
 
@@ -15,12 +15,18 @@ const h = require('./harness');
 let folder;
 let server;
 
-// A page of three files, one with a gzip twin and one whose twin is older
-// than the file (a build that stopped half-way): that twin is never sent.
+const Page = '<!doctype html><title>t</title>';
+
+// A page of four files: one with both twins, one with a gzip twin alone,
+// and one whose twin is older than the file (a build that stopped
+// half-way): that twin is never sent.
 before(async () => {
   folder = fs.mkdtempSync(path.join(os.tmpdir(), 'tessera-served-'));
-  fs.writeFileSync(path.join(folder, 'index.html'), '<!doctype html><title>t</title>');
-  fs.writeFileSync(path.join(folder, 'index.html.gz'), zlib.gzipSync('<!doctype html><title>t</title>'));
+  fs.writeFileSync(path.join(folder, 'index.html'), Page);
+  fs.writeFileSync(path.join(folder, 'index.html.gz'), zlib.gzipSync(Page));
+  fs.writeFileSync(path.join(folder, 'index.html.br'), zlib.brotliCompressSync(Page));
+  fs.writeFileSync(path.join(folder, 'style.css'), 'p {}');
+  fs.writeFileSync(path.join(folder, 'style.css.gz'), zlib.gzipSync('p {}'));
   fs.writeFileSync(path.join(folder, 'app.js'), 'new');
   fs.writeFileSync(path.join(folder, 'app.js.gz'), zlib.gzipSync('old'));
   const past = new Date(Date.now() - 60000);
@@ -50,20 +56,41 @@ function get(pathname, headers = {}) {
 }
 
 describe('the page\'s server', () => {
-  test('sends the gzip twin to a browser that takes gzip, the file itself to one that does not', async () => {
-    const packed = await get('/', { 'Accept-Encoding': 'gzip, deflate, br' });
-    assert.equal(packed.status, 200);
-    assert.equal(packed.headers['content-encoding'], 'gzip');
-    assert.equal(packed.headers['content-type'], 'text/html; charset=utf-8');
-    assert.equal(packed.headers.vary, 'Accept-Encoding');
-    assert.equal(packed.headers['cache-control'], 'no-cache');
-    assert.equal(zlib.gunzipSync(packed.body).toString(), '<!doctype html><title>t</title>');
-    for (const accept of [undefined, 'identity', 'gzip;q=0, identity']) {
-      const plain = await get('/index.html', accept ? { 'Accept-Encoding': accept } : {});
-      assert.equal(plain.headers['content-encoding'], undefined, `no gzip for ${accept}`);
-      assert.equal(plain.body.toString(), '<!doctype html><title>t</title>');
-      assert.notEqual(plain.headers.etag, packed.headers.etag, 'each form has its own ETag');
+  test('sends the Brotli twin to a browser that takes Brotli, else the gzip twin, else the file itself', async () => {
+    const unpack = { br: zlib.brotliDecompressSync, gzip: zlib.gunzipSync, none: (body) => body };
+    // Accept-Encoding -> what the page (both twins) and the style (a gzip twin alone) are sent as.
+    const cases = [
+      ['gzip, deflate, br, zstd', 'br', 'gzip'],
+      ['br', 'br', 'none'],
+      ['gzip', 'gzip', 'gzip'],
+      ['br;q=0, gzip', 'gzip', 'gzip'],
+      ['*', 'br', 'gzip'],
+      ['*, br;q=0', 'gzip', 'gzip'],
+      ['gzip;q=0, br;q=0.5', 'br', 'none'],
+      [undefined, 'none', 'none'],
+      ['identity', 'none', 'none'],
+      ['gzip;q=0, identity', 'none', 'none'],
+    ];
+    const tags = new Map();
+    for (const [accept, page, style] of cases) {
+      const headers = accept === undefined ? {} : { 'Accept-Encoding': accept };
+      for (const [pathname, coding, body, type] of [['/', page, Page, 'text/html; charset=utf-8'],
+                                                    ['/style.css', style, 'p {}', 'text/css; charset=utf-8']]) {
+        const answer = await get(pathname, headers);
+        assert.equal(answer.status, 200);
+        assert.equal(answer.headers['content-encoding'], coding === 'none' ? undefined : coding,
+                     `${pathname} for ${accept}`);
+        assert.equal(answer.headers['content-type'], type);
+        assert.equal(answer.headers.vary, 'Accept-Encoding');
+        assert.equal(answer.headers['cache-control'], 'no-cache');
+        assert.equal(unpack[coding](answer.body).toString(), body, `${pathname} for ${accept}`);
+        // Each form of a file has its own ETag, the same each time.
+        const key = `${pathname} ${coding}`;
+        if (!tags.has(key)) tags.set(key, answer.headers.etag);
+        assert.equal(answer.headers.etag, tags.get(key));
+      }
     }
+    assert.equal(new Set(tags.values()).size, tags.size);
   });
 
   test('never sends a twin older than its file', async () => {
@@ -82,7 +109,7 @@ describe('the page\'s server', () => {
 
   test('serves only the page\'s own files', async () => {
     const refused = ['/../../etc/passwd', '/%2e%2e/%2e%2e/etc/passwd', '/.hidden.js', '/sub/inner.js', '/sub%2finner.js',
-                     '/missing.js', '/index.html.gz', '/folder/', '//etc/passwd'];
+                     '/missing.js', '/index.html.gz', '/index.html.br', '/folder/', '//etc/passwd'];
     for (const pathname of refused) {
       const answer = await get(pathname);
       assert.equal(answer.status, 404, `${pathname} is refused`);
