@@ -4,8 +4,9 @@
     web_archive.py PAGE_FOLDER VERSION ARCHIVE.zip
 
 The archive holds, under tessera-web-VERSION/, every file of the built page
-folder as it is, a gzip twin (NAME.gz) beside each file worth compressing
-that has none yet, and README.txt (packaging/web/README.txt): the headers a
+folder as it is (the build's gzip and Brotli twins, NAME.gz and NAME.br,
+among them), a gzip twin beside each file worth compressing that has none
+yet, and README.txt (packaging/web/README.txt): the headers a
 host should send. A file of a kind the README does not cover stops the
 archive, so no file reaches a host without its Content-Type written down.
 The archive is the same for the same files: entries in name order, dated
@@ -43,13 +44,22 @@ CONTENT_TYPES = {
 SERVICE_WORKER_REGISTRATION = re.compile(rb"""\.register\(\s*['"`]([^'"`]+\.js)['"`]""")
 
 
+# The endings of a compressed twin of a file: gzip's and Brotli's.
+TWIN_ENDINGS = (".gz", ".br")
+
+
 class ArchiveError(Exception):
     pass
 
 
+def original(name):
+    """The name of the file a twin is the twin of; None for a file that is no twin."""
+    return name[:-3] if name.endswith(TWIN_ENDINGS) else None
+
+
 def kind(name):
     """(Content-Type, worth a twin) for a page file's name; a twin is its original's kind."""
-    base = name[:-3] if name.endswith(".gz") else name
+    base = original(name) or name
     ending = os.path.splitext(base)[1].lower()
     if ending not in CONTENT_TYPES:
         raise ArchiveError(f"the page holds {name}, a kind of file the host README does not cover: "
@@ -77,9 +87,9 @@ def with_twins(files):
     """The page's files and a gzip twin for each one worth one that lacks it."""
     whole = dict(files)
     for name, body in files.items():
-        if name.endswith(".gz"):
-            if name[:-3] not in files:
-                raise ArchiveError(f"the page holds {name} without {name[:-3]}")
+        if original(name):
+            if original(name) not in files:
+                raise ArchiveError(f"the page holds {name} without {original(name)}")
             kind(name)
         elif kind(name)[1] and name + ".gz" not in files:
             whole[name + ".gz"] = gzip.compress(body, compresslevel=9, mtime=0)
@@ -105,7 +115,7 @@ def service_worker_words(files):
 
 def readme(version, files):
     width = max(len(e) for e in CONTENT_TYPES) + 4
-    endings = sorted({os.path.splitext(n[:-3] if n.endswith(".gz") else n)[1].lower() for n in files})
+    endings = sorted({os.path.splitext(original(n) or n)[1].lower() for n in files})
     table = "\n".join(f"    {e:<{width}}{CONTENT_TYPES[e][0]}" for e in endings)
     with open(os.path.join(HERE, "web", "README.txt"), encoding="utf-8") as f:
         text = f.read()
@@ -125,7 +135,7 @@ def write_archive(path, version, files):
             entry = zipfile.ZipInfo(top + name, date_time=date)
             entry.external_attr = 0o100644 << 16
             # Twins and PNGs are compressed already: stored, they unpack faster.
-            method = zipfile.ZIP_STORED if name.endswith((".gz", ".png", ".ico")) else zipfile.ZIP_DEFLATED
+            method = zipfile.ZIP_STORED if name.endswith(TWIN_ENDINGS + (".png", ".ico")) else zipfile.ZIP_DEFLATED
             archive.writestr(entry, files[name], compress_type=method, compresslevel=9)
     os.replace(partial, path)
 

@@ -155,6 +155,7 @@ class WebArchiveScriptTest(unittest.TestCase):
         write(self.page, "sw.js", "self.addEventListener('fetch', () => {});")
         write(self.page, "app.js", "console.log('app');" * 50)
         write(self.page, "app.js.gz", b"a twin of the page's own, kept as it is")
+        write(self.page, "app.js.br", b"its Brotli twin, kept as it is too")
         write(self.page, "app.wasm", b"\0asm" + bytes(range(256)) * 8)
         write(self.page, "icons/icon-192.png", b"\x89PNG not really")
 
@@ -170,9 +171,10 @@ class WebArchiveScriptTest(unittest.TestCase):
         with zipfile.ZipFile(path) as archive:
             files = {n.removeprefix("tessera-web-0.2.0/"): archive.read(n) for n in archive.namelist()}
             dates = {info.date_time for info in archive.infolist()}
-        self.assertEqual(sorted(files), ["README.txt", "app.js", "app.js.gz", "app.wasm", "app.wasm.gz",
+        self.assertEqual(sorted(files), ["README.txt", "app.js", "app.js.br", "app.js.gz", "app.wasm", "app.wasm.gz",
                                          "icons/icon-192.png", "index.html", "index.html.gz", "sw.js", "sw.js.gz"])
         self.assertEqual(files["app.js.gz"], b"a twin of the page's own, kept as it is")
+        self.assertEqual(files["app.js.br"], b"its Brotli twin, kept as it is too")
         self.assertEqual(gzip.decompress(files["app.wasm.gz"]), files["app.wasm"])
         self.assertEqual(dates, {(2026, 12, 12, 12, 0, 0)})
         readme = files["README.txt"].decode()
@@ -192,6 +194,7 @@ class WebArchiveScriptTest(unittest.TestCase):
         cases = {
             "a kind of file the README lacks": ("data.bin", b"?", "data.bin, a kind of file"),
             "a twin without its file": ("gone.js.gz", b"?", "without gone.js"),
+            "a Brotli twin without its file": ("gone.js.br", b"?", "without gone.js"),
             "a README of its own": ("README.txt", "mine", "README.txt of its own"),
         }
         for what, (name, body, words) in cases.items():

@@ -277,13 +277,14 @@ class WebArchiveTest(unittest.TestCase):
             with self.subTest(twin=name):
                 self.assertEqual(gzip.decompress(self.files[name + ".gz"]), self.files[name])
         extra = set(self.files) - set(page) - {"README.txt"}
-        self.assertTrue(all(n.endswith(".gz") and n[:-3] in self.files for n in extra), extra)
+        self.assertTrue(all(n.endswith((".gz", ".br")) and n[:-3] in self.files for n in extra), extra)
 
     def test_the_readme_tells_a_host_the_headers(self):
         readme = self.files["README.txt"].decode("utf-8")
         self.assertIn(f"Tessera {VERSION}", readme)
         types = dict(re.findall(r"^    (\.[a-z0-9]+) +(\S.*)$", readme, re.MULTILINE))
-        endings = {os.path.splitext(n.removesuffix(".gz"))[1] for n in self.files if n != "README.txt"}
+        endings = {os.path.splitext(n.removesuffix(".gz").removesuffix(".br"))[1] for n in self.files
+                   if n != "README.txt"}
         self.assertEqual(set(types), endings)
         self.assertEqual(types[".wasm"], "application/wasm")
         for words in ("Content-Encoding: gzip", "Vary: Accept-Encoding", "Cache-Control: no-cache"):
