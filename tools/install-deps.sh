@@ -17,8 +17,8 @@ packages=(
   xvfb xauth xdotool imagemagick
   # the installed desktop entry, metainfo and manual page, checked
   desktop-file-utils appstream groff-base
-  # what the asset generator reads, so its reproducibility can be checked
-  xplanet xplanet-images lomiri-wallpapers-16.04 fonts-dejavu-core console-setup-linux
+  # what the asset generator reads and uses, so its reproducibility can be checked
+  xplanet xplanet-images lomiri-wallpapers-16.04 fonts-dejavu-core console-setup-linux zopfli
   # the web page (Emscripten needs Debian's acorn) and its tests in headless Chromium
   emscripten node-acorn chromium
   # the release (tools/release.sh): the Debian package's dependencies and checks, the archives'

@@ -12,7 +12,8 @@ It also writes the desktop icons (dist/icons/, from the title's art) and the
 web page's (dist/icons/web/: favicon, install icons).
 
 Sources (Debian packages): xplanet and xplanet-images (the Earth),
-lomiri-wallpapers-16.04 (Rocks and Grass), fonts-dejavu-core (the title).
+lomiri-wallpapers-16.04 (Rocks and Grass), fonts-dejavu-core (the title);
+zopfli (its zopflipng packs the large web icons).
 """
 
 import argparse

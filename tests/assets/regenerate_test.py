@@ -1,7 +1,7 @@
 """The committed assets are exactly what the generator makes from its sources.
 
 Needs the generator's sources (xplanet, xplanet-images, lomiri-wallpapers-16.04,
-fonts-dejavu-core); without them the test is skipped and says what is missing.
+fonts-dejavu-core, zopfli); without them the test is skipped and says what is missing.
 """
 
 import os

@@ -58,6 +58,8 @@ def sources_present():
         require(SUBTITLE_FONT, "fonts-dejavu-core")
         if shutil.which("xplanet") is None:
             raise MissingSource("the xplanet program is missing (Debian package xplanet)")
+        if shutil.which("zopflipng") is None:
+            raise MissingSource("the zopflipng program is missing (Debian package zopfli)")
     except MissingSource as missing:
         return str(missing)
     return None
