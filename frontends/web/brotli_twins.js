@@ -1,7 +1,7 @@
 // Writes a Brotli twin NAME.br beside each named file of the page folder,
 // for servers that send the compressed file as it is (tools/web_server.py):
 // browsers take Brotli over HTTPS and from this machine, and at its highest
-// quality it is about a sixth smaller than gzip's best for the program.
+// quality it is about an eighth smaller than gzip's best for the program.
 // Node's own zlib, so the build needs nothing beyond what Emscripten does.
 //   node brotli_twins.js PAGE_DIR FILE...
 'use strict';
