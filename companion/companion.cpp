@@ -426,8 +426,8 @@ Status Companion::status(int64_t now_ns) const {
             shown.items.push_back(item_name(view_, menu, item));
             if (item_checked(view_, menu, item)) shown.checked = item;
         }
-        status.bar_shown = status.bar_shown || view_.Menus[size_t(menu)].Enabled;
     }
+    status.bar_shown = bar_enabled(view_);
     status.open_menu = open_menu_index(view_);
     status.peek = peeking();
     status.hint_tile = hint_showing(now_ns) ? hint_tile_ : 0;
@@ -496,7 +496,7 @@ StatusKey Companion::status_key(int64_t now_ns) const {
     key.open_menu = view_.OpenMenu;
     key.lit_item = view_.LitItem;
     key.difficulty = view_.Difficulty;
-    for (int menu = 0; menu < menu_count(view_); ++menu) key.bar_shown = key.bar_shown || view_.Menus[size_t(menu)].Enabled;
+    key.bar_shown = bar_enabled(view_);
     key.numbers = choices_.numbers;
     key.to_go_shown = choices_.to_go;
     if (const std::optional<ToGo> to_go = to_go_now()) {

@@ -66,6 +66,12 @@ int menu_count(const GameView& view) {
     return count;
 }
 
+bool bar_enabled(const GameView& view) {
+    for (int menu = 0; menu < menu_count(view); ++menu)
+        if (view.Menus[size_t(menu)].Enabled) return true;
+    return false;
+}
+
 int open_menu_index(const GameView& view) {
     if (view.OpenMenu == 0) return -1;
     for (int menu = 0; menu < menu_count(view); ++menu)
@@ -78,14 +84,22 @@ std::string menu_name(const GameView& view, int menu) {
     return trimmed(text_of(view.Menus[size_t(menu)].Caption), " ");
 }
 
-std::string item_name(const GameView& view, int menu, int item) {
+namespace {
+
+// Item `item`'s text as drawn, "" for no such item.
+std::string item_text(const GameView& view, int menu, int item) {
     if (!valid_menu(view, menu) || item < 1 || item > view.Menus[size_t(menu)].ItemCount) return {};
-    return trimmed(text_of(view.Menus[size_t(menu)].ItemTexts[size_t(item - 1)]), std::string{' ', CheckMark});
+    return text_of(view.Menus[size_t(menu)].ItemTexts[size_t(item - 1)]);
+}
+
+}  // namespace
+
+std::string item_name(const GameView& view, int menu, int item) {
+    return trimmed(item_text(view, menu, item), std::string{' ', CheckMark});
 }
 
 bool item_checked(const GameView& view, int menu, int item) {
-    if (!valid_menu(view, menu) || item < 1 || item > view.Menus[size_t(menu)].ItemCount) return false;
-    return view.Menus[size_t(menu)].ItemTexts[size_t(item - 1)][0] == CheckMark;
+    return item_text(view, menu, item).starts_with(CheckMark);
 }
 
 std::string lit_item_text(const GameView& view) {

@@ -41,6 +41,9 @@ constexpr uint16_t EscWord = 0x011B;
 
 // The bar's buttons, left to right: how many the game has.
 int menu_count(const GameView& view);
+// Whether the bar's buttons take presses now (the bar is shown and the game
+// takes input).
+bool bar_enabled(const GameView& view);
 // The index (0-based, left to right) of the open menu, or -1.
 int open_menu_index(const GameView& view);
 // "PROJECT", "GO!": the button's caption without its padding.
