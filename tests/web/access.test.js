@@ -22,8 +22,7 @@ const shared = h.serverAndBrowser();
 async function titlePage(query = '') {
   const page = await h.openPage(shared.browser, shared.server.url + query);
   await h.pressPlay(page);
-  await h.waitForState(page, (s) => s.MenuVisible && s.clock_ms >= 500 && s.bar_shown !== false,
-                      'the title screen with its menu bar taking presses');
+  await h.waitForTitle(page);
   return page;
 }
 

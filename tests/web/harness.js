@@ -76,6 +76,13 @@ function state(page) {
   return page.evaluate(() => window.tessera.state());
 }
 
+// The title screen once its menu bar takes presses: the game's fade is over
+// and its loop reads input (with the companion, its status says so; before
+// that a key or a tap on the bar is lost, as the game clears its queue).
+function waitForTitle(page, what = 'the title screen with its menu bar taking presses') {
+  return waitForState(page, (s) => s.MenuVisible && s.clock_ms >= 500 && s.bar_shown !== false, what);
+}
+
 // Waits until `test(state)` holds for the game's state; gives the state.
 async function waitForState(page, test, what, timeoutMs = 15000) {
   const started = Date.now();
@@ -265,7 +272,7 @@ function boardNumbers(s) {
 
 module.exports = {
   PageDir, Headless, ScreenWidth, ScreenHeight,
-  startServer, launchBrowser, serverAndBrowser, launchProfile, openPage, pressPlay, state, waitForState, waitUntilStill, waitForSteadyBoard,
+  startServer, launchBrowser, serverAndBrowser, launchProfile, openPage, pressPlay, state, waitForState, waitForTitle, waitUntilStill, waitForSteadyBoard,
   clickScreen, pagePoint, Phone, phoneContext, tapScreen, touchStrokes, screenPath,
   headlessScreen, pageScreen, compareScreens, boardNumbers, summary,
 };

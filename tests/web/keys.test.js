@@ -36,8 +36,7 @@ function arrowWithATile(s) {
 async function titlePage(options = {}) {
   const page = await h.openPage(shared.browser, shared.server.url + (options.query || ''), options);
   await h.pressPlay(page);
-  await h.waitForState(page, (s) => s.MenuVisible && s.clock_ms >= 500 && s.bar_shown !== false,
-                      'the title screen with its menu bar taking presses');
+  await h.waitForTitle(page);
   return page;
 }
 

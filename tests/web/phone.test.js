@@ -33,7 +33,7 @@ async function tapPlay(page) {
   await page.waitForSelector('#play:enabled', { timeout: 20000 });
   await page.tap('#play');
   await page.waitForFunction(() => window.tessera.running && window.tessera.state() !== null);
-  return h.waitForState(page, (s) => s.MenuVisible && s.clock_ms >= 500 && s.bar_shown !== false, 'the title screen');
+  return h.waitForTitle(page, 'the title screen');
 }
 
 async function closePage(page) {
